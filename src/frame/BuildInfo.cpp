@@ -1,0 +1,3 @@
+#include "frame/BuildInfo.h"
+
+const char* GetGameVersion() { return HT_VERSION; }

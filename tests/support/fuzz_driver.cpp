@@ -1,0 +1,36 @@
+// Replays a fuzz target's seed inputs without libFuzzer, so the plain build still runs every
+// fuzz target over its corpus as a regression test.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace {
+int Replay(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    return 1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    int count = 0;
+    LLVMFuzzerTestOneInput(nullptr, 0);
+    for (int i = 1; i < argc; ++i) {
+        std::filesystem::path p(argv[i]);
+        std::error_code ec;
+        if (std::filesystem::is_directory(p, ec)) {
+            for (const auto& e : std::filesystem::recursive_directory_iterator(p, ec))
+                if (e.is_regular_file()) count += Replay(e.path());
+        } else if (std::filesystem::is_regular_file(p, ec)) {
+            count += Replay(p);
+        }
+    }
+    std::printf("replayed %d inputs\n", count);
+    return 0;
+}
