@@ -26,6 +26,8 @@ add_custom_command(OUTPUT "${HT_FONT_OUT}"
   DEPENDS "${HT_SYSTEM_FONT}" VERBATIM)
 list(APPEND HT_ASSET_OUTPUTS "${HT_FONT_OUT}")
 
-# Generated assets (atlases, bitmap fonts, music and effects) append their outputs to this
-# property; the `assets` target depends on all of them.
+# Generated assets (atlases, bitmap fonts, music and effects) append their outputs to the global
+# property HT_GENERATED_ASSETS; the `assets` target depends on all of them. The generators are
+# defined after the tools (see the end of the top-level CMakeLists.txt).
+set_property(GLOBAL PROPERTY HT_GENERATED_ASSETS "")
 add_custom_target(assets ALL DEPENDS ${HT_ASSET_OUTPUTS})
