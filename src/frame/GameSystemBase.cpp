@@ -1,0 +1,20 @@
+#include "frame/GameSystemBase.h"
+
+const std::string* GameSystemBase::GetSystemString(const std::string& key) const {
+    auto it = systemStrings_.find(key);
+    return it == systemStrings_.end() ? nullptr : &it->second;
+}
+
+const ResourceData* GameSystemBase::GetResource(const std::string& key) const {
+    auto it = resources_.find(key);
+    return it == resources_.end() ? nullptr : &it->second;
+}
+
+void GameSystemBase::Init() {
+    ReadJsonData();
+}
+
+void GameSystemBase::Release() {
+    systemStrings_.clear();
+    resources_.clear();
+}

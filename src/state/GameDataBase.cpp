@@ -1,0 +1,67 @@
+#include "state/GameDataBase.h"
+
+#include <cstdio>
+
+#include "engine/core/FileUtils.h"
+#include "frame/GameState.h"
+#include "state/JsonFile.h"
+#include "state/SaveContainer.h"
+
+std::string GameDataBase::DateText(const std::tm& t) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%d/%d/%d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    return text;
+}
+
+std::string GameDataBase::TimeText(const std::tm& t) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
+    return text;
+}
+
+std::string GameDataBase::SlotPath() {
+    return GetWritablePath() + GameState::getInstance()->GetSaveFilename();
+}
+
+bool GameDataBase::Save(int slot) {
+    GameState::getInstance()->SetSaveSlot(slot);
+    return Save();
+}
+
+bool GameDataBase::Save() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    Json::Value info(Json::objectValue);
+    info["DATE"] = DateText(local);
+    info["TIME"] = TimeText(local);
+    Json::Value data(Json::objectValue);
+    SaveCore(info, data);
+    return ReplaceWritableFile("tmp.sav", GameState::getInstance()->GetSaveFilename(),
+                               BuildSaveContainer(info, data));
+}
+
+bool GameDataBase::IsLoadAble(int slot) {
+    GameState::getInstance()->SetSaveSlot(slot);
+    return IsLoadAble();
+}
+
+bool GameDataBase::IsLoadAble() const {
+    return eng::FileUtils::getInstance()->isFileExist(SlotPath());
+}
+
+bool GameDataBase::LoadInfo(Json::Value& out) const {
+    return LoadZipInfo(SlotPath(), out);
+}
+
+bool GameDataBase::Load(int slot) {
+    GameState::getInstance()->SetSaveSlot(slot);
+    return Load();
+}
+
+bool GameDataBase::Load() {
+    Json::Value data;
+    if (!LoadZip(SlotPath(), data)) return false;
+    LoadCore(data);
+    return true;
+}

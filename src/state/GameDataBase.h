@@ -1,0 +1,36 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <ctime>
+#include <string>
+
+// The slot operations of a run: the container file "game" + slot + ".sav" in the writable folder.
+class GameDataBase {
+public:
+    GameDataBase() = default;
+    virtual ~GameDataBase() = default;
+    GameDataBase(const GameDataBase&) = delete;
+    GameDataBase& operator=(const GameDataBase&) = delete;
+
+    // Writes "tmp.sav", synced, then renames it over the slot in one step: a crash at any moment
+    // leaves the old slot or the new one. False when the slot was not replaced.
+    bool Save(int slot);
+    bool Save();
+    bool IsLoadAble(int slot);
+    bool IsLoadAble() const;
+    bool LoadInfo(Json::Value& out) const;
+    // Loads the data half; on failure the run stays as it was.
+    bool Load(int slot);
+    bool Load();
+
+    virtual void LoadCore(Json::Value& data) = 0;
+    virtual void SaveCore(Json::Value& info, Json::Value& data) = 0;
+
+    // The information half's DATE ("2024/5/3") and TIME ("09:05:07") of a local time.
+    static std::string DateText(const std::tm& local);
+    static std::string TimeText(const std::tm& local);
+
+private:
+    static std::string SlotPath();
+};
