@@ -327,8 +327,11 @@ void GameSystem::DeleteFame(Character* character) {
 
 bool GameSystem::LoadFame() {
     fame_.clear();
+    // No hall of fame yet is the normal case on a first run, not worth a log line.
+    const std::string path = GetWritablePath() + kFameFile;
+    if (!eng::FileUtils::getInstance()->isFileExist(path)) return false;
     Json::Value data;
-    if (!LoadZip(GetWritablePath() + kFameFile, data)) return false;
+    if (!LoadZip(path, data)) return false;
     for (const auto& record : JsonMember(data, "FAMILY"))
         if (record.isObject()) fame_.push_back(std::make_unique<Character>(record));
     return true;
