@@ -1,0 +1,135 @@
+#include "tools/atlas/Image.h"
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace assettool {
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void AppendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+}  // namespace
+
+bool ParseColor(const std::string& text, Rgba& out) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+    uint8_t channels[4] = {0, 0, 0, 255};
+    for (size_t i = 1; i < text.size(); i += 2) {
+        int hi = HexDigit(text[i]);
+        int lo = HexDigit(text[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        channels[i / 2] = static_cast<uint8_t>(hi * 16 + lo);
+    }
+    out = {channels[0], channels[1], channels[2], channels[3]};
+    return true;
+}
+
+void Blit(const Image& src, Image& dst, int x, int y) {
+    for (int row = 0; row < src.height; ++row) {
+        std::memcpy(dst.at(x, y + row), src.at(0, row), static_cast<size_t>(src.width) * 4);
+    }
+}
+
+Image RotateClockwise(const Image& src) {
+    Image out(src.height, src.width);
+    for (int y = 0; y < src.height; ++y) {
+        for (int x = 0; x < src.width; ++x) {
+            std::memcpy(out.at(src.height - 1 - y, x), src.at(x, y), 4);
+        }
+    }
+    return out;
+}
+
+void Extrude(Image& page, int x, int y, int w, int h, int amount) {
+    if (amount <= 0 || w <= 0 || h <= 0) return;
+    // Rows first (left and right), then whole rows up and down so the corners are filled too.
+    for (int row = y; row < y + h; ++row) {
+        for (int i = 1; i <= amount; ++i) {
+            std::memcpy(page.at(x - i, row), page.at(x, row), 4);
+            std::memcpy(page.at(x + w - 1 + i, row), page.at(x + w - 1, row), 4);
+        }
+    }
+    const size_t span = static_cast<size_t>(w + 2 * amount) * 4;
+    for (int i = 1; i <= amount; ++i) {
+        std::memcpy(page.at(x - amount, y - i), page.at(x - amount, y), span);
+        std::memcpy(page.at(x - amount, y + h - 1 + i), page.at(x - amount, y + h - 1), span);
+    }
+}
+
+void BlendPixel(uint8_t* dst, Rgba color, float alpha) {
+    const float sa = std::clamp(alpha, 0.0f, 1.0f) * (color.a / 255.0f);
+    if (sa <= 0.0f) return;
+    const float da = dst[3] / 255.0f;
+    const float oa = sa + da * (1.0f - sa);
+    const uint8_t src[3] = {color.r, color.g, color.b};
+    for (int c = 0; c < 3; ++c) {
+        const float v = (src[c] * sa + dst[c] * da * (1.0f - sa)) / oa;
+        dst[c] = static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
+    }
+    dst[3] = static_cast<uint8_t>(std::clamp(oa * 255.0f + 0.5f, 0.0f, 255.0f));
+}
+
+void Composite(const Image& src, Image& dst, int x, int y) {
+    for (int row = 0; row < src.height; ++row) {
+        const int dy = y + row;
+        if (dy < 0 || dy >= dst.height) continue;
+        for (int col = 0; col < src.width; ++col) {
+            const int dx = x + col;
+            if (dx < 0 || dx >= dst.width) continue;
+            const uint8_t* s = src.at(col, row);
+            BlendPixel(dst.at(dx, dy), {s[0], s[1], s[2], 255}, s[3] / 255.0f);
+        }
+    }
+}
+
+void FillRect(Image& dst, int x, int y, int w, int h, Rgba color) {
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(dst.width, x + w), y1 = std::min(dst.height, y + h);
+    for (int row = y0; row < y1; ++row) {
+        for (int col = x0; col < x1; ++col) {
+            uint8_t* p = dst.at(col, row);
+            p[0] = color.r;
+            p[1] = color.g;
+            p[2] = color.b;
+            p[3] = color.a;
+        }
+    }
+}
+
+std::vector<uint8_t> EncodePng(const Image& image, int level) {
+    std::vector<uint8_t> out;
+    stbi_write_png_compression_level = level;
+    stbi_write_png_to_func(AppendBytes, &out, image.width, image.height, 4, image.rgba.data(),
+                           image.width * 4);
+    return out;
+}
+
+bool LoadPng(const std::string& path, Image& out, std::string& error) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        error = path + ": cannot read the picture (" + (stbi_failure_reason() ? stbi_failure_reason() : "?") +
+                ")";
+        return false;
+    }
+    out = Image(w, h);
+    std::memcpy(out.rgba.data(), pixels, out.rgba.size());
+    stbi_image_free(pixels);
+    return true;
+}
+
+}  // namespace assettool

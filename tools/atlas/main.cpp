@@ -1,0 +1,185 @@
+// atlas: turns the SVG sources in art/ into the game's pictures.
+//   atlas pack MANIFEST.json ART_DIR OUT_ASSET_DIR CONTACT_DIR [--cache DIR] [--font TTF]
+//   atlas images IMAGES.json ART_DIR OUT_ASSET_DIR [--only OUT]
+//   atlas raster SVG WIDTH HEIGHT OUT.png
+// Errors name the file and line and end the run with status 1; nothing half-written is left.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/atlas/AtlasWriter.h"
+#include "tools/atlas/ContactSheet.h"
+#include "tools/atlas/OutputSet.h"
+#include "tools/atlas/SvgRaster.h"
+
+namespace {
+
+using assettool::Image;
+
+constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
+constexpr float kCaptionPixels = 15.0f;
+
+struct Options {
+    std::vector<std::string> positional;
+    std::string cache;
+    std::string font = kDefaultFont;
+    std::string only;
+};
+
+bool ParseOptions(int argc, char** argv, Options& out) {
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        std::string* value = arg == "--cache"  ? &out.cache
+                             : arg == "--font" ? &out.font
+                             : arg == "--only" ? &out.only
+                                               : nullptr;
+        if (value) {
+            if (++i >= argc) return false;
+            *value = argv[i];
+        } else if (arg.rfind("--", 0) == 0) {
+            return false;
+        } else {
+            out.positional.push_back(arg);
+        }
+    }
+    return true;
+}
+
+std::string Join(const std::string& dir, const std::string& rel) {
+    return (std::filesystem::path(dir) / rel).string();
+}
+
+std::string BaseName(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+// Pages beyond the current count are left over from a larger earlier version of the atlas.
+void RemoveStalePages(const std::string& outDir, const std::string& atlas, size_t pageCount) {
+    for (size_t page = pageCount;; ++page) {
+        const std::string stem = Join(outDir, atlas::PageStem(atlas, static_cast<int>(page)));
+        std::error_code ec;
+        const bool png = std::filesystem::remove(stem + ".png", ec);
+        const bool plist = std::filesystem::remove(stem + ".plist", ec);
+        if (!png && !plist) break;
+    }
+}
+
+bool Pack(const Options& o, std::string& error) {
+    const std::string& artDir = o.positional[1];
+    const std::string& outDir = o.positional[2];
+    const std::string& contactDir = o.positional[3];
+    assettool::JsonFile file;
+    atlas::AtlasSpec spec;
+    if (!file.load(o.positional[0], error) || !atlas::ParseAtlasManifest(file, spec, error)) return false;
+
+    std::vector<Image> frames(spec.frames.size());
+    for (size_t i = 0; i < spec.frames.size(); ++i) {
+        const atlas::FrameSpec& f = spec.frames[i];
+        const std::string cache =
+            o.cache.empty() ? "" : Join(o.cache, atlas::CacheName(f.svg, f.width, f.height));
+        if (!atlas::LoadFrame(Join(artDir, f.svg), f.width, f.height, cache, frames[i], error)) {
+            error += " (frame \"" + f.name + "\" at " + f.where + ")";
+            return false;
+        }
+    }
+    std::vector<atlas::AtlasPage> pages;
+    if (!atlas::BuildAtlas(spec, frames, pages, error)) {
+        error = file.path() + ": " + error;
+        return false;
+    }
+    assettool::TextPainter painter;
+    if (!painter.load(o.font, kCaptionPixels, error)) return false;
+
+    assettool::OutputSet outputs;
+    for (const atlas::AtlasPage& page : pages) {
+        const std::string stem = Join(outDir, page.stem);
+        if (!outputs.stage(stem + ".png", assettool::EncodePng(page.image), error) ||
+            !outputs.stage(stem + ".plist", page.plist, error)) {
+            return false;
+        }
+    }
+    const Image sheet = atlas::DrawContactSheet(spec, frames, painter);
+    if (!outputs.stage(Join(contactDir, BaseName(spec.atlas) + ".png"), assettool::EncodePng(sheet, 2),
+                       error) ||
+        !outputs.commit(error)) {
+        return false;
+    }
+    RemoveStalePages(outDir, spec.atlas, pages.size());
+    return true;
+}
+
+bool Images(const Options& o, std::string& error) {
+    assettool::JsonFile file;
+    std::vector<atlas::PictureSpec> pictures;
+    if (!file.load(o.positional[0], error) || !atlas::ParsePictureList(file, pictures, error)) return false;
+    assettool::OutputSet outputs;
+    bool found = o.only.empty();
+    for (const atlas::PictureSpec& pic : pictures) {
+        if (!o.only.empty() && pic.out != o.only) continue;
+        found = true;
+        Image image;
+        if (!atlas::RasteriseSvg(Join(o.positional[1], pic.svg), pic.width, pic.height, image, error)) {
+            error += " (picture \"" + pic.out + "\" at " + pic.where + ")";
+            return false;
+        }
+        if (!outputs.stage(Join(o.positional[2], pic.out), assettool::EncodePng(image), error)) return false;
+    }
+    if (!found) {
+        error = file.path() + ": no picture with \"out\": \"" + o.only + "\"";
+        return false;
+    }
+    return outputs.commit(error);
+}
+
+bool Raster(const Options& o, std::string& error) {
+    const int width = std::atoi(o.positional[1].c_str());
+    const int height = std::atoi(o.positional[2].c_str());
+    if (width < 1 || height < 1 || width > 8192 || height > 8192) {
+        error = "the size must be from 1 to 8192 pixels on each side";
+        return false;
+    }
+    Image image;
+    if (!atlas::RasteriseSvg(o.positional[0], width, height, image, error)) return false;
+    assettool::OutputSet outputs;
+    return outputs.stage(o.positional[3], assettool::EncodePng(image, 1), error) && outputs.commit(error);
+}
+
+struct Command {
+    const char* name;
+    size_t arguments;
+    bool (*run)(const Options&, std::string&);
+};
+
+constexpr Command kCommands[] = {
+    {"pack", 4, Pack},
+    {"images", 3, Images},
+    {"raster", 4, Raster},
+};
+
+int Usage() {
+    std::fprintf(
+        stderr,
+        "usage: atlas pack MANIFEST.json ART_DIR OUT_ASSET_DIR CONTACT_DIR [--cache DIR] [--font TTF]\n"
+        "       atlas images IMAGES.json ART_DIR OUT_ASSET_DIR [--only OUT]\n"
+        "       atlas raster SVG WIDTH HEIGHT OUT.png\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (argc < 2 || !ParseOptions(argc, argv, options)) return Usage();
+    for (const Command& command : kCommands) {
+        if (argv[1] != std::string(command.name)) continue;
+        if (options.positional.size() != command.arguments) return Usage();
+        std::string error;
+        if (!command.run(options, error)) {
+            std::fprintf(stderr, "atlas: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    return Usage();
+}

@@ -1,0 +1,212 @@
+#include "tools/fontbake/FontBaker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "tools/atlas/Packer.h"
+
+namespace fontbake {
+
+using assettool::Image;
+using assettool::Rgba;
+
+namespace {
+
+// Coverage planes of one glyph picture, 0..1 per pixel.
+struct Plane {
+    int width = 0, height = 0;
+    std::vector<float> v;
+    Plane(int w, int h) : width(w), height(h), v(static_cast<size_t>(w) * h, 0.0f) {}
+    float get(int x, int y) const {
+        return x < 0 || y < 0 || x >= width || y >= height ? 0.0f : v[static_cast<size_t>(y) * width + x];
+    }
+    float& at(int x, int y) { return v[static_cast<size_t>(y) * width + x]; }
+};
+
+// The fill grown by `radius` pixels with a one-pixel soft edge: each pixel takes the strongest
+// neighbour within the radius, faded by how far past radius - 0.5 it lies.
+Plane Dilate(const Plane& fill, int radius) {
+    Plane out(fill.width, fill.height);
+    for (int y = 0; y < fill.height; ++y) {
+        for (int x = 0; x < fill.width; ++x) {
+            float best = 0.0f;
+            for (int dy = -radius; dy <= radius; ++dy) {
+                for (int dx = -radius; dx <= radius; ++dx) {
+                    const float weight =
+                        std::clamp(radius + 0.5f - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
+                    best = std::max(best, fill.get(x + dx, y + dy) * weight);
+                }
+            }
+            out.at(x, y) = best;
+        }
+    }
+    return out;
+}
+
+Rgba Mix(Rgba a, Rgba b, float t) {
+    auto lerp = [t](uint8_t p, uint8_t q) { return static_cast<uint8_t>(std::lround(p + (q - p) * t)); };
+    return {lerp(a.r, b.r), lerp(a.g, b.g), lerp(a.b, b.b), lerp(a.a, b.a)};
+}
+
+// Capital height in pixels: where a gradient starts, so digits and capitals show all of it.
+float CapHeight(const stbtt_fontinfo& info, float scale) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (stbtt_FindGlyphIndex(&info, 'H') && stbtt_GetCodepointBox(&info, 'H', &x0, &y0, &x1, &y1))
+        return y1 * scale;
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+    return ascent * scale;
+}
+
+// Draws one glyph: shadow, then outline, then fill, each source-over the last.
+Image PaintGlyph(const Plane& fill, const FontSpec& spec, int yoffset, float capTop, float capHeight) {
+    Image out(fill.width, fill.height);
+    const Plane outline = spec.outline > 0 ? Dilate(fill, spec.outline) : Plane(0, 0);
+    auto shape = [&](int x, int y) { return std::max(fill.get(x, y), outline.get(x, y)); };
+    for (int y = 0; y < out.height; ++y) {
+        const float t =
+            capHeight > 0 ? std::clamp((yoffset + y + 0.5f - capTop) / capHeight, 0.0f, 1.0f) : 0.0f;
+        const Rgba color = Mix(spec.top, spec.bottom, t);
+        for (int x = 0; x < out.width; ++x) {
+            uint8_t* p = out.at(x, y);
+            if (spec.shadowColor.a > 0) {
+                assettool::BlendPixel(p, spec.shadowColor, shape(x - spec.shadowX, y - spec.shadowY));
+            }
+            if (spec.outline > 0) assettool::BlendPixel(p, spec.outlineColor, outline.get(x, y));
+            assettool::BlendPixel(p, color, fill.get(x, y));
+        }
+    }
+    return out;
+}
+
+std::string FaceName(const std::string& ttf) {
+    const size_t slash = ttf.find_last_of('/');
+    std::string base = slash == std::string::npos ? ttf : ttf.substr(slash + 1);
+    const size_t dot = base.find_last_of('.');
+    return dot == std::string::npos ? base : base.substr(0, dot);
+}
+
+}  // namespace
+
+Layout ComputeLayout(const stbtt_fontinfo& info, const FontSpec& spec) {
+    Layout l;
+    l.scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(spec.size));
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+    l.padLeft = spec.outline + std::max(0, -spec.shadowX);
+    l.padRight = spec.outline + std::max(0, spec.shadowX);
+    l.padTop = spec.outline + std::max(0, -spec.shadowY);
+    l.padBottom = spec.outline + std::max(0, spec.shadowY);
+    l.base = static_cast<int>(std::ceil(ascent * l.scale)) + l.padTop;
+    l.lineHeight = static_cast<int>(std::ceil((ascent - descent + gap) * l.scale)) + l.padTop + l.padBottom;
+    return l;
+}
+
+bool BakeFont(const assettool::TrueTypeFont& font, const FontSpec& spec, BakedFont& out, std::string& error) {
+    const stbtt_fontinfo& info = font.info();
+    const Layout layout = ComputeLayout(info, spec);
+    const float capHeight = CapHeight(info, layout.scale);
+    const float capTop = layout.base - capHeight;
+
+    BakedFont baked;
+    baked.face = FaceName(spec.ttf);
+    baked.size = spec.size;
+    baked.lineHeight = layout.lineHeight;
+    baked.base = layout.base;
+    std::vector<Image> pictures;
+    std::vector<int> glyphIndex;
+    for (uint32_t cp : spec.chars) {
+        const int g = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+        if (g == 0) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", cp);
+            error = std::string("character ") + code + " is not in " + spec.ttf;
+            return false;
+        }
+        glyphIndex.push_back(g);
+        int advance = 0, lsb = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphHMetrics(&info, g, &advance, &lsb);
+        stbtt_GetGlyphBitmapBox(&info, g, layout.scale, layout.scale, &x0, &y0, &x1, &y1);
+        BakedGlyph glyph;
+        glyph.id = cp;
+        glyph.xadvance = static_cast<int>(std::lround(advance * layout.scale)) + 2 * spec.outline;
+        Image picture;
+        if (x1 > x0 && y1 > y0) {
+            const int w = x1 - x0, h = y1 - y0;
+            std::vector<unsigned char> coverage(static_cast<size_t>(w) * h);
+            stbtt_MakeGlyphBitmap(&info, coverage.data(), w, h, w, layout.scale, layout.scale, g);
+            Plane fill(w + layout.padLeft + layout.padRight, h + layout.padTop + layout.padBottom);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x)
+                    fill.at(x + layout.padLeft, y + layout.padTop) =
+                        coverage[static_cast<size_t>(y) * w + x] / 255.0f;
+            }
+            glyph.width = fill.width;
+            glyph.height = fill.height;
+            glyph.xoffset = spec.outline + x0 - layout.padLeft;
+            glyph.yoffset = layout.base + y0 - layout.padTop;
+            picture = PaintGlyph(fill, spec, glyph.yoffset, capTop, capHeight);
+        }
+        baked.glyphs.push_back(glyph);
+        pictures.push_back(std::move(picture));
+    }
+
+    // Blank glyphs (the space) take no room on the page.
+    std::vector<atlas::FrameSize> sizes;
+    std::vector<size_t> owners;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (pictures[i].width == 0) continue;
+        sizes.push_back({pictures[i].width, pictures[i].height});
+        owners.push_back(i);
+    }
+    atlas::PackResult packed;
+    if (!sizes.empty()) {
+        if (!atlas::PackFrames(sizes, {spec.padding, 0, spec.maxSize, false}, packed, error)) return false;
+        if (packed.pages.size() > 1) {
+            error = "the glyphs need more than one page of " + std::to_string(spec.maxSize) + " pixels";
+            return false;
+        }
+    }
+    baked.page = packed.pages.empty() ? Image(16, 16) : Image(packed.pages[0].width, packed.pages[0].height);
+    for (size_t k = 0; k < owners.size(); ++k) {
+        BakedGlyph& glyph = baked.glyphs[owners[k]];
+        glyph.x = packed.placements[k].x;
+        glyph.y = packed.placements[k].y;
+        assettool::Blit(pictures[owners[k]], baked.page, glyph.x, glyph.y);
+    }
+    for (size_t a = 0; a < glyphIndex.size(); ++a) {
+        for (size_t b = 0; b < glyphIndex.size(); ++b) {
+            const int kern = stbtt_GetGlyphKernAdvance(&info, glyphIndex[a], glyphIndex[b]);
+            const int amount = static_cast<int>(std::lround(kern * layout.scale));
+            if (amount != 0) baked.kernings[{spec.chars[a], spec.chars[b]}] = amount;
+        }
+    }
+    out = std::move(baked);
+    return true;
+}
+
+std::string FntText(const BakedFont& font, const std::string& pageFile, int outline, int padding) {
+    std::ostringstream out;
+    out << "info face=\"" << font.face << "\" size=" << font.size
+        << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing="
+        << padding << "," << padding << " outline=" << outline << "\n";
+    out << "common lineHeight=" << font.lineHeight << " base=" << font.base << " scaleW=" << font.page.width
+        << " scaleH=" << font.page.height
+        << " pages=1 packed=0 alphaChnl=0 redChnl=0 greenChnl=0 blueChnl=0\n";
+    out << "page id=0 file=\"" << pageFile << "\"\n";
+    out << "chars count=" << font.glyphs.size() << "\n";
+    for (const BakedGlyph& g : font.glyphs) {
+        out << "char id=" << g.id << " x=" << g.x << " y=" << g.y << " width=" << g.width
+            << " height=" << g.height << " xoffset=" << g.xoffset << " yoffset=" << g.yoffset
+            << " xadvance=" << g.xadvance << " page=0 chnl=15\n";
+    }
+    out << "kernings count=" << font.kernings.size() << "\n";
+    for (const auto& [pair, amount] : font.kernings) {
+        out << "kerning first=" << pair.first << " second=" << pair.second << " amount=" << amount << "\n";
+    }
+    return out.str();
+}
+
+}  // namespace fontbake
