@@ -1,0 +1,103 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Platform;
+class ScriptRunner;
+
+struct ApplicationOptions {
+    std::string backend = "sdl";  // "sdl" (a window) or "headless"
+    std::string title = "Hearthtower";
+    int width = 1136;             // window or surface size in pixels
+    int height = 852;
+    float fixedStep = 1.0f / 60.0f;  // the headless clock's step in seconds
+    bool fullscreen = false;
+    // Empty: SDL_GetPrefPath("hearthtower", "hearthtower").
+    std::string writablePath;
+    // Folders searched for assets, in order (empty: the caller sets the search path itself).
+    std::vector<std::string> searchPaths;
+    // Writes "log.txt" into the writable folder.
+    bool logToFile = true;
+};
+
+// What the game implements: the application's life cycle.
+class ApplicationProtocol {
+public:
+    virtual ~ApplicationProtocol() = default;
+    // The engine is up (window, renderer, Director): set the view and run the first scene.
+    // Answer false to quit.
+    virtual bool applicationDidFinishLaunching() = 0;
+    // The window was minimised (or the phone's app left the foreground).
+    virtual void applicationDidEnterBackground() {}
+    virtual void applicationWillEnterForeground() {}
+};
+
+enum class LanguageType { ENGLISH, KOREAN, JAPANESE, CHINESE, FRENCH, GERMAN, SPANISH, OTHER };
+
+// Colour and buffer depths asked of a GL context (used when SDL picks a GL renderer).
+struct GLContextAttrs {
+    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
+};
+
+// Owns the backend and the frame loop.
+class Application {
+public:
+    static Application* getInstance();
+
+    // Brings up the backend, the Director's view, the writable folder and the log file. Answers
+    // false with a log line when the backend cannot start.
+    bool init(const ApplicationOptions& options);
+    bool isInitialized() const { return platform_ != nullptr; }
+    // Calls the delegate's applicationDidFinishLaunching, then runs frames until the Director ends
+    // or the window closes. Answers the exit code.
+    int run(ApplicationProtocol* delegate);
+    // One pass of the loop: events, script, frame. Answers false once the loop should end.
+    bool runFrame();
+    // Runs `count` frames at once (tests and headless tools).
+    void stepFrames(int count);
+    // Closes the backend; init may be called again afterwards.
+    void shutdown();
+
+    const ApplicationOptions& getOptions() const { return options_; }
+    Platform* getPlatform() const { return platform_.get(); }
+    ApplicationProtocol* getDelegate() const { return delegate_; }
+    void setGLContextAttrs(const GLContextAttrs& attrs) { glAttrs_ = attrs; }
+    const GLContextAttrs& getGLContextAttrs() const { return glAttrs_; }
+
+    // The device language from the system's preferred locales (LANG as a fallback).
+    LanguageType getCurrentLanguage() const;
+    // The two-letter code ("ko", "en", ...).
+    std::string getCurrentLanguageCode() const;
+
+    // A script played one command at a time between frames; its result becomes the exit code.
+    void setScriptRunner(ScriptRunner* runner) { script_ = runner; }
+    void setExitCode(int code) { exitCode_ = code; }
+    int getExitCode() const { return exitCode_; }
+
+    // The backend calls these on minimise and restore.
+    void notifyEnterBackground();
+    void notifyEnterForeground();
+    void toggleFullscreen();
+    // Writes a screenshot named by the time into the writable folder (F12).
+    std::string saveScreenshotToWritableFolder();
+
+private:
+    Application() = default;
+    void setUpWritableFolder();
+
+    ApplicationOptions options_;
+    std::unique_ptr<Platform> platform_;
+    ApplicationProtocol* delegate_ = nullptr;
+    ScriptRunner* script_ = nullptr;
+    GLContextAttrs glAttrs_;
+    double nextFrameTime_ = 0.0;
+    double lastFrameTime_ = 0.0;
+    int exitCode_ = 0;
+    bool inBackground_ = false;
+};
+
+}  // namespace eng

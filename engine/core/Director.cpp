@@ -1,0 +1,267 @@
+#include "engine/core/Director.h"
+
+#include <algorithm>
+
+#include "engine/core/ActionManager.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/TransitionFade.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+Director* Director::getInstance() {
+    // Never destroyed: nodes released during static destruction still reach its services.
+    static Director* instance = new Director();
+    return instance;
+}
+
+Director::Director() {
+    scheduler_ = new Scheduler();
+    actionManager_ = new ActionManager();
+    eventDispatcher_ = new EventDispatcher();
+    updateView();
+}
+
+// --- view ---
+
+void Director::setFrameSize(const Size& size) {
+    if (size.width <= 0 || size.height <= 0) return;
+    frameSize_ = size;
+    updateView();
+}
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    if (width <= 0 || height <= 0) {
+        log("[Director] invalid design resolution %.1f x %.1f", static_cast<double>(width), static_cast<double>(height));
+        return;
+    }
+    designSize_ = Size(width, height);
+    policy_ = policy;
+    updateView();
+}
+
+void Director::updateView() {
+    float scaleX = frameSize_.width / designSize_.width;
+    float scaleY = frameSize_.height / designSize_.height;
+    viewScale_ = policy_ == ResolutionPolicy::NO_BORDER ? std::max(scaleX, scaleY) : std::min(scaleX, scaleY);
+    viewOffset_ = Vec2((frameSize_.width - designSize_.width * viewScale_) * 0.5f,
+                       (frameSize_.height - designSize_.height * viewScale_) * 0.5f);
+    visibleSize_ = policy_ == ResolutionPolicy::NO_BORDER
+                       ? Size(std::min(designSize_.width, frameSize_.width / viewScale_),
+                              std::min(designSize_.height, frameSize_.height / viewScale_))
+                       : designSize_;
+    visibleOrigin_ = Vec2((designSize_.width - visibleSize_.width) * 0.5f,
+                          (designSize_.height - visibleSize_.height) * 0.5f);
+}
+
+Vec2 Director::convertFrameToDesign(const Vec2& pixel) const {
+    return {(pixel.x - viewOffset_.x) / viewScale_, designSize_.height - (pixel.y - viewOffset_.y) / viewScale_};
+}
+
+Vec2 Director::convertDesignToFrame(const Vec2& point) const {
+    return {viewOffset_.x + point.x * viewScale_, viewOffset_.y + (designSize_.height - point.y) * viewScale_};
+}
+
+// --- loop ---
+
+void Director::setAnimationInterval(double seconds) {
+    if (seconds > 0.0) animationInterval_ = seconds;
+}
+
+void Director::pause() { paused_ = true; }
+void Director::resume() { paused_ = false; }
+void Director::end() { ended_ = true; }
+
+// --- scenes ---
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (runningScene_ || nextScene_) {
+        replaceScene(scene);
+        return;
+    }
+    scene->retain();
+    sceneStack_.push_back(scene);
+    nextScene_ = scene;
+    sendCleanupToScene_ = false;
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    if (sceneStack_.empty()) {
+        runWithScene(scene);
+        return;
+    }
+    if (scene == nextScene_) return;
+    if (nextScene_ && nextScene_ != runningScene_) {
+        // A second switch in the same frame: the first new scene never shows.
+        if (nextScene_->isRunning() && !dynamic_cast<TransitionFade*>(runningScene_)) nextScene_->onExit();
+        nextScene_->cleanup();
+    }
+    scene->retain();
+    sceneStack_.back()->release();
+    sceneStack_.back() = scene;
+    nextScene_ = scene;
+    sendCleanupToScene_ = true;
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) return;
+    scene->retain();
+    sceneStack_.push_back(scene);
+    nextScene_ = scene;
+    sendCleanupToScene_ = false;
+}
+
+void Director::popScene() {
+    if (sceneStack_.empty()) return;
+    sceneStack_.back()->release();
+    sceneStack_.pop_back();
+    if (sceneStack_.empty()) {
+        end();
+        return;
+    }
+    nextScene_ = sceneStack_.back();
+    sendCleanupToScene_ = true;
+}
+
+void Director::popToRootScene() {
+    while (sceneStack_.size() > 1) {
+        Scene* top = sceneStack_.back();
+        sceneStack_.pop_back();
+        if (top != runningScene_) {
+            if (top->isRunning()) top->onExit();
+            top->cleanup();
+        }
+        top->release();
+    }
+    if (!sceneStack_.empty() && sceneStack_.back() != runningScene_) {
+        nextScene_ = sceneStack_.back();
+        sendCleanupToScene_ = true;
+    }
+}
+
+void Director::setNextScene() {
+    Scene* next = nextScene_;
+    nextScene_ = nullptr;
+    bool runningIsTransition = dynamic_cast<TransitionFade*>(runningScene_) != nullptr;
+    bool nextIsTransition = dynamic_cast<TransitionFade*>(next) != nullptr;
+    // A transition takes care of the scene it covers.
+    if (!nextIsTransition && runningScene_) {
+        if (runningScene_->isRunning()) {
+            runningScene_->onExitTransitionDidStart();
+            runningScene_->onExit();
+        }
+        if (sendCleanupToScene_) runningScene_->cleanup();
+    }
+    next->retain();
+    if (runningScene_) runningScene_->release();
+    runningScene_ = next;
+    if (!runningIsTransition || !runningScene_->isRunning()) {
+        runningScene_->onEnter();
+        runningScene_->onEnterTransitionDidFinish();
+    }
+}
+
+// --- frame ---
+
+void Director::mainLoop(float dt) {
+    if (ended_) {
+        PoolManager::drain();
+        return;
+    }
+    if (animating_) {
+        if (!paused_) {
+            actionManager_->update(dt);
+            scheduler_->update(dt);
+        }
+        if (nextScene_) setNextScene();
+        render();
+        ++totalFrames_;
+        if (displayStats_ && totalFrames_ % 60 == 0 && renderer_) {
+            const RenderStats& s = renderer_->getStats();
+            log("[Director] frame %u: %u copies, %u rotated or flipped, %u geometry, %u fills", totalFrames_, s.copies,
+                s.copiesEx, s.geometry, s.fills);
+        }
+    }
+    PoolManager::drain();
+}
+
+void Director::render() {
+    if (!renderer_ || !runningScene_) return;
+    renderer_->resetStats();
+    renderer_->beginFrame(clearColor_);
+    bool letterbox = viewOffset_.x > 0.5f || viewOffset_.y > 0.5f;
+    if (letterbox) {
+        SDL_Rect clip{static_cast<int>(viewOffset_.x + 0.5f), static_cast<int>(viewOffset_.y + 0.5f),
+                      static_cast<int>(designSize_.width * viewScale_ + 0.5f),
+                      static_cast<int>(designSize_.height * viewScale_ + 0.5f)};
+        renderer_->setClipRect(&clip);
+    }
+    VisitState root;
+    root.toPixels.a = viewScale_;
+    root.toPixels.d = -viewScale_;
+    root.toPixels.tx = viewOffset_.x;
+    root.toPixels.ty = viewOffset_.y + designSize_.height * viewScale_;
+    runningScene_->visit(*renderer_, root);
+    if (letterbox) renderer_->setClipRect(nullptr);
+}
+
+void Director::drawScene() {
+    if (!renderer_) return;
+    if (nextScene_) setNextScene();
+    render();
+    renderer_->endFrame();
+}
+
+bool Director::saveScreenshot(const std::string& path) {
+    if (!renderer_) {
+        log("[Director] no renderer: cannot write the screenshot %s", path.c_str());
+        return false;
+    }
+    if (nextScene_) setNextScene();
+    render();
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    bool ok = renderer_->readPixels(pixels, width, height) && WritePNG(path, pixels, width, height);
+    renderer_->endFrame();
+    return ok;
+}
+
+void Director::setRenderer(Renderer* renderer) { renderer_ = renderer; }
+
+void Director::reset() {
+    if (nextScene_ && nextScene_ != runningScene_ && nextScene_->isRunning()) nextScene_->onExit();
+    nextScene_ = nullptr;
+    if (runningScene_) {
+        if (runningScene_->isRunning()) runningScene_->onExit();
+        runningScene_->cleanup();
+        runningScene_->release();
+        runningScene_ = nullptr;
+    }
+    for (Scene* scene : sceneStack_) {
+        scene->cleanup();
+        scene->release();
+    }
+    sceneStack_.clear();
+    PoolManager::drain();
+    delete actionManager_;
+    delete scheduler_;
+    delete eventDispatcher_;
+    scheduler_ = new Scheduler();
+    actionManager_ = new ActionManager();
+    eventDispatcher_ = new EventDispatcher();
+    designSize_ = Size(1136.0f, 852.0f);
+    policy_ = ResolutionPolicy::SHOW_ALL;
+    updateView();
+    animationInterval_ = 1.0 / 60.0;
+    animating_ = true;
+    paused_ = ended_ = displayStats_ = false;
+    totalFrames_ = 0;
+}
+
+}  // namespace eng

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Types.h"
+
+namespace eng {
+
+class ActionManager;
+class EventDispatcher;
+class Renderer;
+class Scene;
+class Scheduler;
+
+// How the design area maps onto the window.
+enum class ResolutionPolicy {
+    // Scale until the window is filled; what overflows is cropped (the visible size shrinks).
+    NO_BORDER,
+    // Scale until the whole design area fits; the rest of the window is letterboxed.
+    SHOW_ALL,
+};
+
+// Drives one scene graph: the running scene and the scene stack, the frame step (scheduler,
+// actions, drawing, the autorelease pool), the design resolution and the pause state.
+class Director {
+public:
+    static Director* getInstance();
+
+    // --- view ---
+    // The window (or memory surface) size in pixels; the platform sets it and again on resize.
+    void setFrameSize(const Size& size);
+    const Size& getFrameSize() const { return frameSize_; }
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    const Size& getDesignResolutionSize() const { return designSize_; }
+    ResolutionPolicy getResolutionPolicy() const { return policy_; }
+    // The design size (the size scenes lay out in).
+    const Size& getWinSize() const { return designSize_; }
+    // The part of the design area that shows, and where it starts.
+    Size getVisibleSize() const { return visibleSize_; }
+    Vec2 getVisibleOrigin() const { return visibleOrigin_; }
+    // Pixels per design unit and the design area's origin on the frame (top-left, in pixels).
+    float getViewScale() const { return viewScale_; }
+    Vec2 getViewOffset() const { return viewOffset_; }
+    // Window pixels (y down) to design coordinates (y up), and back.
+    Vec2 convertFrameToDesign(const Vec2& pixel) const;
+    Vec2 convertDesignToFrame(const Vec2& point) const;
+    void setDisplayStats(bool show) { displayStats_ = show; }
+    bool isDisplayStats() const { return displayStats_; }
+
+    // --- loop ---
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const { return animationInterval_; }
+    // Stops drawing and stepping frames until startAnimation (the loop keeps handling events).
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    // Pauses the scheduler and the actions (drawing goes on).
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+    // Asks the loop to end after this frame.
+    void end();
+    bool hasEnded() const { return ended_; }
+    unsigned int getTotalFrames() const { return totalFrames_; }
+
+    // --- scenes ---
+    void runWithScene(Scene* scene);
+    // The switch happens at the start of the next frame.
+    void replaceScene(Scene* scene);
+    void pushScene(Scene* scene);
+    void popScene();
+    void popToRootScene();
+    Scene* getRunningScene() const { return runningScene_; }
+    size_t getSceneStackSize() const { return sceneStack_.size(); }
+
+    // --- services ---
+    Scheduler* getScheduler() const { return scheduler_; }
+    ActionManager* getActionManager() const { return actionManager_; }
+    EventDispatcher* getEventDispatcher() const { return eventDispatcher_; }
+    void setRenderer(Renderer* renderer);
+    Renderer* getRenderer() const { return renderer_; }
+    Color4B getClearColor() const { return clearColor_; }
+    void setClearColor(const Color4B& color) { clearColor_ = color; }
+
+    // One frame: pending scene switch, timers and actions with dt seconds, drawing, the pool.
+    void mainLoop(float dt);
+    // Draws the running scene without stepping time (for a screenshot after a change).
+    void drawScene();
+    // Writes the next drawn frame as a PNG; answers false when no renderer can read pixels.
+    bool saveScreenshot(const std::string& path);
+    // Ends every scene and clears the services (tests call it between cases).
+    void reset();
+
+private:
+    Director();
+    void setNextScene();
+    void updateView();
+    void render();
+
+    Scheduler* scheduler_ = nullptr;
+    ActionManager* actionManager_ = nullptr;
+    EventDispatcher* eventDispatcher_ = nullptr;
+    Renderer* renderer_ = nullptr;
+
+    Scene* runningScene_ = nullptr;
+    Scene* nextScene_ = nullptr;
+    bool sendCleanupToScene_ = false;
+    std::vector<Scene*> sceneStack_;
+
+    Size frameSize_{1136.0f, 852.0f};
+    Size designSize_{1136.0f, 852.0f};
+    ResolutionPolicy policy_ = ResolutionPolicy::SHOW_ALL;
+    Size visibleSize_{1136.0f, 852.0f};
+    Vec2 visibleOrigin_;
+    float viewScale_ = 1.0f;
+    Vec2 viewOffset_;
+    Color4B clearColor_ = Color4B::BLACK;
+
+    double animationInterval_ = 1.0 / 60.0;
+    bool animating_ = true;
+    bool paused_ = false;
+    bool ended_ = false;
+    bool displayStats_ = false;
+    unsigned int totalFrames_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,102 @@
+#include "engine/render/SpriteFrameCache.h"
+
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/render/AssetPath.h"
+#include "engine/render/PlistAtlas.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+
+namespace eng {
+
+SpriteFrameCache* SpriteFrameCache::getInstance() {
+    static SpriteFrameCache* instance = new SpriteFrameCache();
+    return instance;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { return addSpriteFramesWithFile(plist, ""); }
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
+    if (isSpriteFramesWithFileLoaded(plist)) return true;
+    std::vector<unsigned char> data = FileUtils::getInstance()->getDataFromFile(plist);
+    if (data.empty()) {
+        log("Cannot open file : %s", plist.c_str());
+        return false;
+    }
+    PlistAtlas atlas;
+    if (!ParsePlistAtlas(data.data(), data.size(), atlas)) {
+        log("[SpriteFrameCache] %s is not a sprite atlas", plist.c_str());
+        return false;
+    }
+    std::string texturePath = textureFile;
+    if (texturePath.empty() && !JoinAssetPath(AssetFolder(plist), atlas.textureFileName, texturePath)) {
+        log("[SpriteFrameCache] %s names no usable texture ('%s')", plist.c_str(), atlas.textureFileName.c_str());
+        return false;
+    }
+    Texture2D* texture = TextureCache::getInstance()->addImage(texturePath);
+    if (!texture) return false;
+    Rect bounds(0, 0, static_cast<float>(texture->getPixelsWide()), static_cast<float>(texture->getPixelsHigh()));
+    std::vector<std::string>& names = framesOfFile_[plist];
+    for (const AtlasFrame& f : atlas.frames) {
+        // The stored region has the frame's size turned when the packer rotated it.
+        Rect stored = f.rotated ? Rect(f.frame.origin, Size(f.frame.size.height, f.frame.size.width)) : f.frame;
+        if (stored.getMinX() < 0 || stored.getMinY() < 0 || stored.getMaxX() > bounds.getMaxX() ||
+            stored.getMaxY() > bounds.getMaxY()) {
+            log("[SpriteFrameCache] frame %s of %s lies outside its texture; skipped", f.name.c_str(), plist.c_str());
+            continue;
+        }
+        SpriteFrame* frame = SpriteFrame::createWithTexture(texture, f.frame, f.rotated, f.offset, f.sourceSize);
+        if (!frame) continue;
+        addSpriteFrame(frame, f.name);
+        names.push_back(f.name);
+    }
+    return true;
+}
+
+bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const {
+    return framesOfFile_.count(plist) != 0;
+}
+
+void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
+    auto it = framesOfFile_.find(plist);
+    if (it == framesOfFile_.end()) return;
+    for (const std::string& name : it->second) removeSpriteFrameByName(name);
+    framesOfFile_.erase(it);
+}
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+    if (!frame) return;
+    frame->retain();
+    auto [it, inserted] = frames_.emplace(name, frame);
+    if (!inserted) {
+        it->second->release();
+        it->second = frame;
+    }
+}
+
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    auto it = frames_.find(name);
+    if (it == frames_.end()) return;
+    it->second->release();
+    frames_.erase(it);
+}
+
+void SpriteFrameCache::removeSpriteFrames() {
+    for (auto& entry : frames_) entry.second->release();
+    frames_.clear();
+    framesOfFile_.clear();
+}
+
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
+    SpriteFrame* frame = findSpriteFrame(name);
+    if (!frame) log("[SpriteFrameCache] no sprite frame named '%s'", name.c_str());
+    return frame;
+}
+
+SpriteFrame* SpriteFrameCache::findSpriteFrame(const std::string& name) const {
+    auto it = frames_.find(name);
+    return it == frames_.end() ? nullptr : it->second;
+}
+
+}  // namespace eng

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace eng {
+
+class SpriteFrame;
+
+// Named sprite frames, filled from and emptied of plist atlases.
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache* getInstance();
+
+    // Loads the atlas and its texture (the plist's texture name, next to the plist). Answers false
+    // with a log line when either is missing or damaged. Loading a loaded atlas again does nothing.
+    bool addSpriteFramesWithFile(const std::string& plist);
+    bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
+    bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
+    // Forgets the frames the atlas added.
+    void removeSpriteFramesFromFile(const std::string& plist);
+    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    void removeSpriteFrameByName(const std::string& name);
+    void removeSpriteFrames();
+    // The frame, or nullptr with a log line when no loaded atlas has it.
+    SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    // Like getSpriteFrameByName without the log line (to probe).
+    SpriteFrame* findSpriteFrame(const std::string& name) const;
+    size_t size() const { return frames_.size(); }
+
+private:
+    SpriteFrameCache() = default;
+    std::unordered_map<std::string, SpriteFrame*> frames_;
+    std::map<std::string, std::vector<std::string>> framesOfFile_;
+};
+
+}  // namespace eng

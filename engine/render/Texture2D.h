@@ -1,0 +1,39 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Types.h"
+
+namespace eng {
+
+// A picture uploaded to the renderer. Without a renderer (plain unit tests) it keeps its size only.
+class Texture2D : public Ref {
+public:
+    // The surface is copied; the caller keeps it.
+    static Texture2D* createWithSurface(SDL_Surface* surface);
+    // Decodes PNG (or any SDL_image format) bytes; nullptr with a log line when they are damaged.
+    static Texture2D* createWithData(const unsigned char* data, size_t size, const std::string& nameForLog);
+    bool initWithSurface(SDL_Surface* surface);
+    ~Texture2D() override;
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
+    SDL_Texture* getSDLTexture() const { return texture_; }
+    const std::string& getPath() const { return path_; }
+    void setPath(const std::string& path) { path_ = path; }
+
+    // The renderer's current colour and alpha modulation, kept here to skip redundant SDL calls.
+    Color4B appliedModulation;
+
+private:
+    SDL_Texture* texture_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    std::string path_;
+};
+
+}  // namespace eng
