@@ -144,6 +144,8 @@ function(ht_wire_tool_tests)
     target_compile_definitions(test_tools PRIVATE HT_ATLAS_TOOL="$<TARGET_FILE:atlas>"
                                                   HT_FONTBAKE_TOOL="$<TARGET_FILE:fontbake>"
                                                   HT_SYSTEM_FONT="${HT_SYSTEM_FONT}" HT_FONT_DIR="${HT_FONT_DIR}")
+    # The font tests measure the TrueType fonts themselves with stb_truetype.
+    target_link_libraries(test_tools PRIVATE PkgConfig::HT_STB)
     add_dependencies(test_tools atlas fontbake)
   endif()
 endfunction()
