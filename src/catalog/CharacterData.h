@@ -15,6 +15,8 @@ public:
     const std::string& GetID() const { return id_; }
     std::string GetName() const;      // localised NAME
     std::string GetRelation() const;  // localised RELATION
+    const std::string& GetNameKey() const { return name_; }
+    const std::string& GetRelationKey() const { return relation_; }
     const ResourceData& GetImage() const { return image_; }
     const ResourceData& GetBigImage() const { return bigImage_; }
     const ResourceData& GetDevilImage() const { return devilImage_; }

@@ -1,0 +1,433 @@
+#include "Lint.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "catalog/GameSetting.h"
+#include "catalog/GameSystem.h"
+#include "catalog/JsonRead.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/render/PlistAtlas.h"
+#include "frame/StringUtil.h"
+#include "state/JsonFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Kind {
+    SYSTEM_STRING,
+    RESOURCE,
+    SOUND,
+    SKILL,
+    ITEM,
+    CHARACTER,
+    STORY_PAGE,
+    MAP,
+    TILE,
+    UNIT,
+    ASSET,
+    TEXT_ASSET
+};
+
+const char* KindName(Kind kind) {
+    static const std::map<Kind, const char*> kNames = {
+        {Kind::SYSTEM_STRING, "system string"},
+        {Kind::RESOURCE, "resource"},
+        {Kind::SOUND, "sound"},
+        {Kind::SKILL, "skill"},
+        {Kind::ITEM, "item"},
+        {Kind::CHARACTER, "character"},
+        {Kind::STORY_PAGE, "story page"},
+        {Kind::MAP, "map"},
+        {Kind::TILE, "tile"},
+        {Kind::UNIT, "unit"},
+        {Kind::ASSET, "asset"},
+        {Kind::TEXT_ASSET, "text asset"},
+    };
+    return kNames.at(kind);
+}
+
+struct Reference {
+    std::string where;  // the record or source line that names the key
+    std::string key;
+    Kind kind;
+};
+
+// Everything the checks look at: both catalogs and the raw tables the catalog does not keep.
+struct Context {
+    std::string assetDir;
+    std::unique_ptr<GameSystem> kor, eng;
+    std::set<std::string> sounds, assets, textAssets, frames;
+    std::map<std::string, std::string> soundPaths;
+    std::vector<std::string> findings;
+
+    void Report(const std::string& line) {
+        if (std::find(findings.begin(), findings.end(), line) == findings.end()) findings.push_back(line);
+    }
+    bool HasFile(const std::string& relative) const {
+        return fs::is_regular_file(fs::path(assetDir) / relative);
+    }
+};
+
+// --- which keys exist -------------------------------------------------------------------------
+
+bool Exists(const Context& c, Kind kind, const std::string& key) {
+    const GameSystem& s = *c.kor;
+    switch (kind) {
+        case Kind::SYSTEM_STRING:
+            return s.GetSystemString(key) != nullptr;
+        case Kind::RESOURCE:
+            return s.GetResource(key) != nullptr;
+        case Kind::SOUND:
+            return c.sounds.count(key) != 0;
+        case Kind::SKILL:
+            return s.FindSkillData(key) != nullptr;
+        case Kind::ITEM:
+            return s.FindItemData(key) != nullptr;
+        case Kind::CHARACTER:
+            return s.FindCharacterData(key) != nullptr;
+        case Kind::STORY_PAGE:
+            return !s.GetTalkList(std::atoi(key.c_str())).empty();
+        case Kind::MAP:
+            return c.HasFile(key);
+        case Kind::TILE:
+            return s.GetTileData(key) != nullptr;
+        case Kind::UNIT:
+            return s.GetUnitData(key) != nullptr;
+        case Kind::ASSET:
+            return c.assets.count(key) != 0;
+        case Kind::TEXT_ASSET:
+            return c.textAssets.count(key) != 0;
+    }
+    return false;
+}
+
+// --- references made by the data ---------------------------------------------------------------
+
+using Refs = std::vector<Reference>;
+
+void Add(Refs& refs, const std::string& where, const std::string& key, Kind kind) {
+    if (!key.empty()) refs.push_back({where, key, kind});
+}
+
+void AddList(Refs& refs, const std::string& where, const std::vector<std::string>& keys, Kind kind) {
+    for (const auto& key : keys) Add(refs, where, key, kind);
+}
+
+// "ID:level" and "ID:count" lists name their IDs before the colon.
+void AddColonList(Refs& refs, const std::string& where, const std::string& text, Kind kind) {
+    for (const auto& entry : SplitString(text)) {
+        const auto parts = SplitString(entry, ":");
+        if (!parts.empty()) Add(refs, where, parts[0], kind);
+    }
+}
+
+void UnitRefs(const GameSystem& s, Refs& refs) {
+    for (const auto& [id, unit] : s.GetUnitTable())
+        Add(refs, "unit " + id + " (its tile record)", id, Kind::TILE);
+}
+
+void CharacterRefs(const GameSystem& s, Refs& refs) {
+    for (const auto& [id, kind] : s.GetCharacterTable()) {
+        const std::string where = "character " + id;
+        Add(refs, where + " NAME", kind->GetNameKey(), Kind::SYSTEM_STRING);
+        Add(refs, where + " RELATION", kind->GetRelationKey(), Kind::SYSTEM_STRING);
+        AddColonList(refs, where + " SKILL", kind->GetBaseSkill(), Kind::SKILL);
+        AddList(refs, where + " DROP", kind->GetDropList(), Kind::ITEM);
+        Add(refs, where + " FINAL_SKILL", kind->GetFinalSkill(), Kind::SKILL);
+        for (int i = 0; i < CharacterData::EVENT_PAGE_COUNT; ++i) {
+            const int page = kind->GetEventPage(static_cast<CharacterData::EventPage>(i));
+            if (page != 0)
+                Add(refs, where + " " + CharacterData::kEventPageKeys[i], Number2String(page),
+                    Kind::STORY_PAGE);
+        }
+    }
+}
+
+void SkillRefs(const GameSystem& s, Refs& refs) {
+    for (const auto& [id, skill] : s.GetSkillTable()) {
+        const std::string where = "skill " + id;
+        Add(refs, where + " (its name)", id, Kind::SYSTEM_STRING);
+        Add(refs, where + " HELP", skill->GetHelpKey(), Kind::SYSTEM_STRING);
+        Add(refs, where + " SKILL", skill->GetRelateSkill(), Kind::SKILL);
+        Add(refs, where + " SOUND", skill->GetSoundID(), Kind::SOUND);
+    }
+}
+
+void ItemRefs(const GameSystem& s, Refs& refs) {
+    for (const auto& [id, item] : s.GetItemTable()) {
+        const std::string where = "item " + id;
+        Add(refs, where + " NAME", item->GetNameKey(), Kind::SYSTEM_STRING);
+        Add(refs, where + " HELP", item->GetHelpKey(), Kind::SYSTEM_STRING);
+        Add(refs, where + " SKILL", item->GetSkill(), Kind::SKILL);
+        AddColonList(refs, where + " MATERIAL", item->GetMaterialText(), Kind::ITEM);
+    }
+}
+
+void StageRefs(const GameSystem& s, Refs& refs) {
+    for (const auto& [number, stage] : s.GetStageTable()) {
+        const std::string where = "stage " + Number2String(number);
+        AddList(refs, where + " ENEMY", SplitString(stage->GetEnemy()), Kind::CHARACTER);
+        AddList(refs, where + " ITEM", stage->GetItemList(), Kind::ITEM);
+        AddList(refs, where + " GOOD_ITEM", stage->GetGoodItemList(), Kind::ITEM);
+        Add(refs, where + " UNIQUE_ITEM", stage->GetUniqueItem(), Kind::ITEM);
+        Add(refs, where + " BGM", stage->GetBGM(), Kind::SOUND);
+    }
+}
+
+// A fixed floor names its map; a generated floor lists objects ("ID" or "ID:count", split at "/").
+void DungeonRefs(const GameSystem& s, Refs& refs) {
+    static const std::set<std::string> kNotUnits = {"NEEDLE", "LOCK", "WALL", "ITEM_WALL"};
+    int index = 0;
+    for (const auto& d : s.GetDungeonList()) {
+        const std::string where =
+            "dungeon #" + Number2String(index++) + " (stage " + Number2String(d->GetStage()) + ")";
+        Add(refs, where + " LAND", d->GetFloor(), Kind::TILE);
+        Add(refs, where + " WALL", d->GetWall(), Kind::TILE);
+        if (!d->IsRandom()) {
+            Add(refs, where + " OBJECT", "map/" + d->GetObjectString() + ".tmx", Kind::MAP);
+            continue;
+        }
+        for (const auto& entry : SplitString(d->GetObjectString(), "/")) {
+            const auto parts = SplitString(entry, ":");
+            if (parts.empty() || parts[0].empty()) continue;
+            if (parts[0] == "ITEM_WALL") Add(refs, where + " OBJECT", parts[0], Kind::TILE);
+            if (!kNotUnits.count(parts[0])) Add(refs, where + " OBJECT", parts[0], Kind::UNIT);
+        }
+    }
+}
+
+void NationRefs(const GameSystem& s, Refs& refs) {
+    for (const auto& [number, nation] : s.GetNationTable()) {
+        const std::string where = "nation " + Number2String(number);
+        AddList(refs, where + " ITEM", nation->GetItemList(), Kind::ITEM);
+        AddList(refs, where + " BOOK", nation->GetBookList(), Kind::ITEM);
+        AddList(refs, where + " MAKE", nation->GetMakeList(), Kind::ITEM);
+        AddList(refs, where + " COOK", nation->GetCookList(), Kind::ITEM);
+        Add(refs, where + " BGM", nation->GetBGM(), Kind::SOUND);
+    }
+}
+
+void StoryRefs(const GameSystem& s, Refs& refs) {
+    for (const auto& [day, event] : s.GetEventDayTable()) {
+        const std::string where = "event day " + Number2String(day);
+        Add(refs, where + " PAGE", Number2String(event->GetPage()), Kind::STORY_PAGE);
+        Add(refs, where + " BG", event->GetBg(), Kind::RESOURCE);
+    }
+    for (const auto& [nation, pages] : s.GetBarTalkTable())
+        for (int page : pages)
+            Add(refs, "bar talk of nation " + Number2String(nation), Number2String(page), Kind::STORY_PAGE);
+}
+
+// The checks of the data's own references; later content adds its rows here.
+const std::vector<std::function<void(const GameSystem&, Refs&)>>& DataReferenceTable() {
+    static const std::vector<std::function<void(const GameSystem&, Refs&)>> kTable = {
+        UnitRefs, CharacterRefs, SkillRefs, ItemRefs, StageRefs, DungeonRefs, NationRefs, StoryRefs,
+    };
+    return kTable;
+}
+
+// --- references made by the code ---------------------------------------------------------------
+
+struct Lookup {
+    const char* function;
+    int argument;  // which argument holds the literal key (0 = the first)
+    Kind kind;
+};
+
+// The calls whose literal keys must exist in the data; later code adds its look-ups here.
+const std::vector<Lookup>& CodeLookupTable() {
+    static const std::vector<Lookup> kTable = {
+        {"GetSystemString", 0, Kind::SYSTEM_STRING},
+        {"GetResource", 0, Kind::RESOURCE},
+        {"GetResourcePath", 0, Kind::RESOURCE},
+        {"CreateSprite", 1, Kind::RESOURCE},
+        {"PlayMusic", 0, Kind::SOUND},
+        {"PlayEffect", 0, Kind::SOUND},
+        {"LoadEffect", 0, Kind::SOUND},
+        {"PreloadEffect", 0, Kind::SOUND},
+        {"FindItemData", 0, Kind::ITEM},
+        {"FindKind", 0, Kind::ITEM},
+        {"FindSkillData", 0, Kind::SKILL},
+        {"HasSkill", 0, Kind::SKILL},
+        {"FindCharacterData", 0, Kind::CHARACTER},
+        {"FindFamily", 0, Kind::CHARACTER},
+        {"GetUnitData", 0, Kind::UNIT},
+        {"GetTIleNumber", 0, Kind::TILE},
+        {"GetAsset", 0, Kind::ASSET},
+        {"SetAsset", 0, Kind::ASSET},
+        {"AddAsset", 0, Kind::ASSET},
+        {"GetAssetMax", 0, Kind::ASSET},
+        {"GetAssetMin", 0, Kind::ASSET},
+        {"GetTextAsset", 0, Kind::TEXT_ASSET},
+        {"SetTextAsset", 0, Kind::TEXT_ASSET},
+    };
+    return kTable;
+}
+
+std::vector<std::regex> CodeLookupPatterns() {
+    std::vector<std::regex> patterns;
+    for (const auto& l : CodeLookupTable()) {
+        std::string skip;
+        for (int i = 0; i < l.argument; ++i) skip += "[^,();]*,\\s*";
+        patterns.emplace_back(std::string("\\b") + l.function + "\\s*\\(\\s*" + skip + "\"([^\"\\\\]*)\"");
+    }
+    return patterns;
+}
+
+void ScanSources(const std::vector<std::string>& dirs, Refs& refs) {
+    const auto patterns = CodeLookupPatterns();
+    for (const auto& dir : dirs) {
+        std::error_code ec;
+        for (const auto& e : fs::recursive_directory_iterator(dir, ec)) {
+            const auto ext = e.path().extension();
+            if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            std::ifstream in(e.path());
+            std::string line;
+            for (int number = 1; std::getline(in, line); ++number) {
+                for (size_t i = 0; i < patterns.size(); ++i) {
+                    for (std::sregex_iterator m(line.begin(), line.end(), patterns[i]), end; m != end; ++m) {
+                        const std::string key = (*m)[1];
+                        if (key.find('{') != std::string::npos)
+                            continue;  // a pattern such as "TOWER{N}_NAME"
+                        Add(refs,
+                            e.path().lexically_relative(fs::path(dir).parent_path()).string() + ":" +
+                                Number2String(number),
+                            key, CodeLookupTable()[i].kind);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// --- texts in both languages -------------------------------------------------------------------
+
+void CheckTexts(Context& c) {
+    for (const auto* table : {&c.kor->GetSystemStringTable(), &c.eng->GetSystemStringTable()}) {
+        for (const auto& [key, text] : *table) {
+            const std::string* kor = c.kor->GetSystemString(key);
+            const std::string* eng = c.eng->GetSystemString(key);
+            if (!kor || kor->empty()) c.Report("system string " + key + " has no KOR text");
+            if (!eng || eng->empty()) c.Report("system string " + key + " has no ENG text");
+        }
+    }
+    for (const auto& [id, tip] : c.kor->GetTipTable()) {
+        const TipData* eng = c.eng->GetTip(id);
+        if (tip->GetText().empty()) c.Report("tip " + Number2String(id) + " has no KOR text");
+        if (!eng || eng->GetText().empty()) c.Report("tip " + Number2String(id) + " has no ENG text");
+    }
+    for (const auto& [page, lines] : c.kor->GetStoryTable()) {
+        const auto eng = c.eng->GetTalkList(page);
+        for (size_t i = 0; i < lines.size() && i < eng.size(); ++i) {
+            const std::string where =
+                "story page " + Number2String(page) + " line " + Number2String(static_cast<int>(i) + 1);
+            if (lines[i].text.empty() && !eng[i].text.empty()) c.Report(where + " has no KOR text");
+            if (!lines[i].text.empty() && eng[i].text.empty()) c.Report(where + " has no ENG text");
+        }
+    }
+}
+
+// --- pictures and sounds have their files ------------------------------------------------------
+
+void ReadFrames(Context& c) {
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(c.assetDir, ec)) {
+        if (!e.is_regular_file() || e.path().extension() != ".plist") continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        eng::PlistAtlas atlas;
+        if (!eng::ParsePlistAtlas(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                  atlas)) {
+            c.Report("atlas " + e.path().lexically_relative(c.assetDir).string() + " cannot be read");
+            continue;
+        }
+        for (const auto& frame : atlas.frames) c.frames.insert(frame.name);
+    }
+}
+
+void CheckFiles(Context& c) {
+    ReadFrames(c);
+    for (const auto& [key, resource] : c.kor->GetResourceTable()) {
+        if (resource.isFrame && !c.frames.count(resource.name))
+            c.Report("resource " + key + ": no atlas has the frame " + resource.name);
+        if (!resource.isFrame && !c.HasFile(resource.name))
+            c.Report("resource " + key + ": no file " + resource.name);
+    }
+    for (const auto& [key, path] : c.soundPaths)
+        if (!c.HasFile(path + ".ogg")) c.Report("sound " + key + ": no file " + path + ".ogg");
+}
+
+// --- loading -----------------------------------------------------------------------------------
+
+std::vector<Json::Value> ReadRawFile(Context& c, const char* name) {
+    Json::Value root;
+    if (!c.HasFile(name)) {
+        c.Report(std::string(name) + " is missing");
+        return {};
+    }
+    if (!ParseJson(name, root) || !root.isArray()) {
+        c.Report(std::string(name) + " is not a JSON array");
+        return {};
+    }
+    return std::vector<Json::Value>(root.begin(), root.end());
+}
+
+std::unique_ptr<GameSystem> LoadCatalog(Context& c, GameSetting::Language language) {
+    GameSetting::getInstance()->SetLanguage(language);
+    auto system = std::make_unique<GameSystem>();
+    eng::LogCapture log;
+    system->Init();
+    for (const auto& line : log.lines()) c.Report(GameSetting::GetLanguageID() + " catalog: " + line);
+    return system;
+}
+
+}  // namespace
+
+std::vector<std::string> RunLint(const LintOptions& options) {
+    Context c;
+    c.assetDir = fs::path(options.assetDir).lexically_normal().string();
+    auto* files = eng::FileUtils::getInstance();
+    files->setSearchPaths({c.assetDir + "/"});
+    // The hall of fame is read from the writable folder: an empty one keeps a player's file out.
+    const fs::path scratch =
+        fs::temp_directory_path() / ("datalint-" + Number2String(static_cast<int>(::getpid())));
+    files->setWritablePath(scratch.string());
+    eng::Log::SetQuiet(true);
+
+    for (const auto& name : GameSystem::DataFiles())
+        if (!c.HasFile(name)) c.Report(name + " is missing");
+    for (const auto& r : ReadRawFile(c, "data/sound.json")) {
+        c.sounds.insert(JsonText(r, "ID"));
+        c.soundPaths[JsonText(r, "ID")] = JsonText(r, "PATH");
+    }
+    for (const auto& r : ReadRawFile(c, "data/asset.json")) c.assets.insert(JsonText(r, "ID"));
+    for (const auto& r : ReadRawFile(c, "data/text_asset.json")) c.textAssets.insert(JsonText(r, "ID"));
+    for (const auto& r : ReadRawFile(c, "data/language.json")) (void)r;
+
+    c.kor = LoadCatalog(c, GameSetting::LANGUAGE_KOREAN);
+    c.eng = LoadCatalog(c, GameSetting::LANGUAGE_ENGLISH);
+
+    Refs refs;
+    for (const auto& collect : DataReferenceTable()) collect(*c.kor, refs);
+    ScanSources(options.sourceDirs, refs);
+    for (const auto& r : refs)
+        if (!Exists(c, r.kind, r.key)) c.Report(r.where + ": missing " + KindName(r.kind) + " " + r.key);
+    CheckTexts(c);
+    CheckFiles(c);
+
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+    return c.findings;
+}
