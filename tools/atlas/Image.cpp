@@ -1,9 +1,10 @@
 #include "tools/atlas/Image.h"
 
 #include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace assettool {
@@ -17,10 +18,51 @@ int HexDigit(char c) {
     return -1;
 }
 
-void AppendBytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<uint8_t>*>(context);
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    out->insert(out->end(), bytes, bytes + size);
+void AppendBigEndian(std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+void AppendChunk(std::vector<uint8_t>& png, const char type[5], const std::vector<uint8_t>& data) {
+    AppendBigEndian(png, static_cast<uint32_t>(data.size()));
+    const size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    const uLong crc = crc32(0L, png.data() + start, static_cast<uInt>(png.size() - start));
+    AppendBigEndian(png, static_cast<uint32_t>(crc));
+}
+
+// Paeth's predictor of the PNG format.
+inline int Paeth(int a, int b, int c) {
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// One row through one PNG filter (none, left, up, average, Paeth); answers the sum of the residues
+// as signed bytes, the usual measure of how well the row will deflate.
+template <typename Predict>
+long FilterWith(const uint8_t* row, const uint8_t* up, size_t stride, uint8_t* out, Predict predict) {
+    long cost = 0;
+    for (size_t i = 0; i < stride; ++i) {
+        const int a = i >= 4 ? row[i - 4] : 0, c = i >= 4 ? up[i - 4] : 0;
+        out[i] = static_cast<uint8_t>(row[i] - predict(a, up[i], c));
+        cost += std::abs(static_cast<int8_t>(out[i]));
+    }
+    return cost;
+}
+
+long FilterRow(uint8_t type, const uint8_t* row, const uint8_t* up, size_t stride, uint8_t* out) {
+    switch (type) {
+        case 1:
+            return FilterWith(row, up, stride, out, [](int a, int, int) { return a; });
+        case 2:
+            return FilterWith(row, up, stride, out, [](int, int b, int) { return b; });
+        case 3:
+            return FilterWith(row, up, stride, out, [](int a, int b, int) { return (a + b) / 2; });
+        case 4:
+            return FilterWith(row, up, stride, out, Paeth);
+        default:
+            return FilterWith(row, up, stride, out, [](int, int, int) { return 0; });
+    }
 }
 
 }  // namespace
@@ -111,11 +153,46 @@ void FillRect(Image& dst, int x, int y, int w, int h, Rgba color) {
 }
 
 std::vector<uint8_t> EncodePng(const Image& image, int level) {
-    std::vector<uint8_t> out;
-    stbi_write_png_compression_level = level;
-    stbi_write_png_to_func(AppendBytes, &out, image.width, image.height, 4, image.rgba.data(),
-                           image.width * 4);
-    return out;
+    // Each row gets the PNG filter that leaves the smallest residue (the usual heuristic), then the
+    // whole is deflated by zlib: several times faster than stb's own deflate on big atlas pages.
+    const size_t stride = static_cast<size_t>(image.width) * 4;
+    std::vector<uint8_t> filtered((stride + 1) * image.height);
+    std::vector<uint8_t> candidate(stride);
+    const std::vector<uint8_t> zeros(stride, 0);
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* row = image.at(0, y);
+        const uint8_t* up = y > 0 ? image.at(0, y - 1) : zeros.data();
+        uint8_t* out = filtered.data() + (stride + 1) * y;
+        // A row equal to the one above (empty page space, flat fills) needs no search.
+        if (std::memcmp(row, up, stride) == 0) {
+            out[0] = 2;
+            std::memset(out + 1, 0, stride);
+            continue;
+        }
+        long best = -1;
+        for (uint8_t type = 0; type < 5; ++type) {
+            const long cost = FilterRow(type, row, up, stride, candidate.data());
+            if (best < 0 || cost < best) {
+                best = cost;
+                out[0] = type;
+                std::memcpy(out + 1, candidate.data(), stride);
+            }
+        }
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(filtered.size()));
+    std::vector<uint8_t> packed(packedSize);
+    compress2(packed.data(), &packedSize, filtered.data(), static_cast<uLong>(filtered.size()), level);
+    packed.resize(packedSize);
+
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> header;
+    AppendBigEndian(header, static_cast<uint32_t>(image.width));
+    AppendBigEndian(header, static_cast<uint32_t>(image.height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filter, no interlace
+    AppendChunk(png, "IHDR", header);
+    AppendChunk(png, "IDAT", packed);
+    AppendChunk(png, "IEND", {});
+    return png;
 }
 
 bool LoadPng(const std::string& path, Image& out, std::string& error) {

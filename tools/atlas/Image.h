@@ -39,7 +39,7 @@ void Composite(const Image& src, Image& dst, int x, int y);
 void FillRect(Image& dst, int x, int y, int w, int h, Rgba color);
 
 // PNG bytes of the picture.
-// Level 1..9: the zlib effort (stb's encoder).
+// Level 1..9: the zlib effort.
 std::vector<uint8_t> EncodePng(const Image& image, int level = 5);
 // Reads a PNG (or any format stb_image knows) into RGBA; false with a reason on failure.
 bool LoadPng(const std::string& path, Image& out, std::string& error);
