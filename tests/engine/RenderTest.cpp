@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <functional>
+#include <string>
+
+#include "EngineFixture.h"
+#include "engine/render/Label.h"
+#include "engine/render/LayerColor.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Scale9Sprite.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/Texture2D.h"
+
+namespace {
+
+using Render = EngineTest;
+
+// A texture painted pixel by pixel.
+eng::Texture2D* Painted(int w, int h, const std::function<SDL_Color(int, int)>& paint) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            SDL_Color c = paint(x, y);
+            static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a);
+        }
+    eng::Texture2D* texture = eng::Texture2D::createWithSurface(s);
+    SDL_FreeSurface(s);
+    return texture;
+}
+
+constexpr SDL_Color kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
+
+// A screenshot read back from its PNG file; pixels addressed in design coordinates (y up).
+class Shot {
+public:
+    explicit Shot(const std::string& path) {
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        if (loaded) surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+    }
+    ~Shot() { SDL_FreeSurface(surface_); }
+    bool ok() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    SDL_Color at(int x, int y) const {
+        Uint32 p = static_cast<Uint32*>(surface_->pixels)[(surface_->h - 1 - y) * (surface_->pitch / 4) + x];
+        SDL_Color c;
+        SDL_GetRGBA(p, surface_->format, &c.r, &c.g, &c.b, &c.a);
+        return c;
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+::testing::AssertionResult Is(SDL_Color seen, SDL_Color expected) {
+    if (seen.r == expected.r && seen.g == expected.g && seen.b == expected.b) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel is " << int(seen.r) << "," << int(seen.g) << "," << int(seen.b)
+                                         << " expected " << int(expected.r) << "," << int(expected.g) << ","
+                                         << int(expected.b);
+}
+
+TEST_F(Render, HeadlessScreenshotShowsLayersSpritesAndText) {
+    scene_->addChild(eng::LayerColor::create(eng::Color4B::RED));
+    auto* box = eng::LayerColor::create(eng::Color4B::BLUE, 100, 100);
+    box->setPosition(100, 100);
+    scene_->addChild(box);
+    auto* sprite = eng::Sprite::createWithTexture(Painted(64, 64, [](int, int) { return kGreen; }));
+    sprite->setPosition(568, 426);
+    scene_->addChild(sprite);
+    auto* label = eng::Label::createWithSystemFont("Hearthtower 탑", "", 40);
+    ASSERT_NE(label, nullptr);
+    label->setPosition(568, 700);
+    scene_->addChild(label);
+    step(1);
+
+    std::string path = temp_.path() + "shot.png";
+    ASSERT_TRUE(director()->saveScreenshot(path));
+    Shot shot(path);
+    ASSERT_TRUE(shot.ok());
+    EXPECT_EQ(shot.width(), 1136);
+    EXPECT_EQ(shot.height(), 852);
+    EXPECT_TRUE(Is(shot.at(10, 10), kRed));
+    EXPECT_TRUE(Is(shot.at(150, 150), kBlue));
+    EXPECT_TRUE(Is(shot.at(99, 150), kRed));
+    EXPECT_TRUE(Is(shot.at(568, 426), kGreen));
+    EXPECT_TRUE(Is(shot.at(568 + 33, 426), kRed));
+    // The label drew something white-ish inside its box and nothing outside.
+    eng::Rect text = label->getBoundingBox();
+    EXPECT_GT(text.size.width, 100);
+    int light = 0;
+    for (int y = static_cast<int>(text.getMinY()); y < static_cast<int>(text.getMaxY()); ++y)
+        for (int x = static_cast<int>(text.getMinX()); x < static_cast<int>(text.getMaxX()); ++x)
+            if (shot.at(x, y).g > 200) ++light;
+    EXPECT_GT(light, 100);
+    EXPECT_TRUE(Is(shot.at(static_cast<int>(text.getMinX()) - 2, 700), kRed));
+}
+
+TEST_F(Render, RotatedAtlasFramesAndNineSlicesDrawUpright) {
+    scene_->addChild(eng::LayerColor::create(eng::Color4B::BLACK));
+    // A 40 x 20 picture (left red, right green) stored turned clockwise: 20 x 40, red on top.
+    eng::Texture2D* packed = Painted(20, 40, [](int, int y) { return y < 20 ? kRed : kGreen; });
+    auto* frame = eng::SpriteFrame::createWithTexture(packed, eng::Rect(0, 0, 40, 20), true, eng::Vec2::ZERO,
+                                                      eng::Size(40, 20));
+    auto* sprite = eng::Sprite::createWithSpriteFrame(frame);
+    sprite->setPosition(300, 300);
+    scene_->addChild(sprite);
+    EXPECT_EQ(sprite->getContentSize(), eng::Size(40, 20));
+
+    // A 30 x 30 box with a 10 pixel blue ring, stretched to 200 x 100: the ring keeps its width.
+    eng::Texture2D* ring = Painted(30, 30, [](int x, int y) {
+        return (x < 10 || x >= 20 || y < 10 || y >= 20) ? kBlue : kWhite;
+    });
+    auto* box = eng::Scale9Sprite::createWithSpriteFrame(
+        eng::SpriteFrame::createWithTexture(ring, eng::Rect(0, 0, 30, 30)), eng::Rect(10, 10, 10, 10));
+    box->setContentSize(eng::Size(200, 100));
+    box->setAnchorPoint(eng::Vec2::ZERO);
+    box->setPosition(600, 200);
+    scene_->addChild(box);
+    step(1);
+
+    std::string path = temp_.path() + "upright.png";
+    ASSERT_TRUE(director()->saveScreenshot(path));
+    Shot shot(path);
+    ASSERT_TRUE(shot.ok());
+    EXPECT_TRUE(Is(shot.at(285, 300), kRed));
+    EXPECT_TRUE(Is(shot.at(315, 300), kGreen));
+    EXPECT_TRUE(Is(shot.at(300, 312), SDL_Color{0, 0, 0, 255}));
+    EXPECT_TRUE(Is(shot.at(605, 250), kBlue));
+    EXPECT_TRUE(Is(shot.at(615, 250), kWhite));
+    EXPECT_TRUE(Is(shot.at(795, 250), kBlue));
+    EXPECT_TRUE(Is(shot.at(785, 250), kWhite));
+    EXPECT_TRUE(Is(shot.at(700, 295), kBlue));
+    EXPECT_TRUE(Is(shot.at(700, 285), kWhite));
+}
+
+TEST_F(Render, EachQuadUsesTheCheapestCall) {
+    eng::Texture2D* texture = Painted(8, 8, [](int, int) { return kWhite; });
+    auto add = [&](const std::function<void(eng::Sprite*)>& setUp) {
+        auto* s = eng::Sprite::createWithTexture(texture);
+        s->setPosition(200, 200);
+        setUp(s);
+        scene_->addChild(s);
+        return s;
+    };
+    add([](eng::Sprite*) {});
+    add([](eng::Sprite* s) { s->setScale(2.0f); });
+    add([](eng::Sprite* s) { s->setFlippedX(true); });
+    add([](eng::Sprite* s) { s->setRotation(30); });
+    // A rotated child of a parent stretched along one axis is skewed.
+    auto* stretched = eng::Node::create();
+    stretched->setScale(2.0f, 1.0f);
+    scene_->addChild(stretched);
+    auto* skewed = eng::Sprite::createWithTexture(texture);
+    skewed->setRotation(45);
+    stretched->addChild(skewed);
+    step(1);
+    const eng::RenderStats& stats = director()->getRenderer()->getStats();
+    EXPECT_EQ(stats.copies, 2u);
+    EXPECT_EQ(stats.copiesEx, 2u);
+    EXPECT_EQ(stats.geometry, 1u);
+}
+
+TEST_F(Render, LabelsRenderTheirTextOnlyWhenItChanges) {
+    auto* label = eng::Label::createWithSystemFont("하루 1", "", 24);
+    scene_->addChild(label);
+    step(3);
+    EXPECT_EQ(label->getRenderCount(), 1u);
+    label->setString("하루 1");
+    label->setColor(eng::Color3B::GRAY);  // a tint, not a new picture
+    step(3);
+    EXPECT_EQ(label->getRenderCount(), 1u);
+    eng::Size before = label->getContentSize();
+    label->setString("하루 12");
+    label->setTextColor(eng::Color4B::BLACK);
+    step(3);
+    EXPECT_EQ(label->getRenderCount(), 2u);
+    EXPECT_GT(label->getContentSize().width, before.width);
+
+    // In a box, lines wrap to its width and the content is the box.
+    auto* boxed = eng::Label::createWithSystemFont("one two three four five six seven eight", "", 24,
+                                                   eng::Size(120, 0), eng::TextHAlignment::CENTER);
+    EXPECT_FLOAT_EQ(boxed->getContentSize().width, 120);
+    EXPECT_GT(boxed->getContentSize().height, 3 * 24);
+    EXPECT_EQ(boxed->getString(), "one two three four five six seven eight");
+}
+
+}  // namespace
