@@ -16,7 +16,7 @@ struct Audio {
 };
 
 // The longest a score may play, so a typo in a length cannot fill the disk.
-constexpr double kMaxSeconds = 600.0;
+constexpr double kMaxSeconds = 300.0;
 
 // Renders the score. A looping score becomes exactly one loop whose release tails and echoes
 // wrap into its start, so the last sample joins the first; a one-shot score ends when its last
