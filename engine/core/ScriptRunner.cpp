@@ -154,6 +154,7 @@ std::string ScriptRunner::dumpTree(Node* node) {
     return Json::writeString(builder, DumpNode(node));
 }
 
+// Tests call this between frames, so the touch begins and ends at once.
 void ScriptRunner::tapAt(float x, float y) {
     Director* director = Director::getInstance();
     Vec2 point = director->getVisibleOrigin() + Vec2(x, y);
@@ -238,10 +239,10 @@ bool ScriptRunner::execute(const std::string& line) {
         float amount = 0;
         if (args.size() != 1 || !ParseFloat(args[0], amount) || amount < 0 || amount > 1e6f)
             return fail(command + ": expected one number, got '" + rest + "'");
-        double step = Application::getInstance()->isInitialized() ? Application::getInstance()->getOptions().fixedStep
-                                                                   : director->getAnimationInterval();
-        if (!Application::getInstance()->getPlatform() || !Application::getInstance()->getPlatform()->isHeadless())
-            step = director->getAnimationInterval();
+        // Seconds become frames of the clock that runs: the fixed step headless, else the frame interval.
+        Platform* platform = Application::getInstance()->getPlatform();
+        double step = platform && platform->isHeadless() ? Application::getInstance()->getOptions().fixedStep
+                                                         : director->getAnimationInterval();
         waitFrames_ = command == "frames" ? static_cast<int>(amount) : static_cast<int>(amount / step + 0.5);
         return true;
     }

@@ -50,7 +50,7 @@ public:
     static bool findText(Node* node, std::string& text);
     // The tree under the node as JSON.
     static std::string dumpTree(Node* node);
-    // A touch that begins and ends at a point in design coordinates, one frame apart.
+    // A touch that begins and ends at once at design coordinates from the visible area's lower left.
     static void tapAt(float x, float y);
 
 private:

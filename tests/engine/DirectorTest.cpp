@@ -69,8 +69,13 @@ private:
     std::vector<std::string>* trace_ = nullptr;
 };
 
-TEST_F(Director, ReplacesPushesAndPopsScenes) {
+// The trace outlives the test body: scenes still running at tear-down write into it.
+class Scenes : public EngineTest {
+protected:
     std::vector<std::string> trace;
+};
+
+TEST_F(Scenes, ReplacesPushesAndPops) {
     director()->replaceScene(Traced::create(&trace, "title"));
     step(1);
     EXPECT_EQ(director()->getRunningScene()->getName(), "title");
@@ -83,8 +88,7 @@ TEST_F(Director, ReplacesPushesAndPopsScenes) {
     EXPECT_EQ(trace, (std::vector<std::string>{"enter title", "exit title", "enter menu", "exit menu", "enter title"}));
 }
 
-TEST_F(Director, FadeTransitionEndsOnTheNewSceneWithInputOffMeanwhile) {
-    std::vector<std::string> trace;
+TEST_F(Scenes, FadeTransitionEndsOnTheNewSceneWithInputOffMeanwhile) {
     director()->replaceScene(Traced::create(&trace, "old"));
     step(1);
     auto* next = Traced::create(&trace, "new");
