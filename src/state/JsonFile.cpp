@@ -1,6 +1,7 @@
 #include "state/JsonFile.h"
 
 #include <memory>
+#include <sstream>
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -17,9 +18,13 @@ bool Parse(const char* bytes, int size, const std::string& path, Json::Value& ou
         begin += 3;
         size -= 3;
     }
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    // One reader for the whole game (everything runs on the main thread): building one per file
+    // costs about as much as parsing a small save.
+    static const std::unique_ptr<Json::CharReader> reader = [] {
+        Json::CharReaderBuilder builder;
+        builder["collectComments"] = false;
+        return std::unique_ptr<Json::CharReader>(builder.newCharReader());
+    }();
     std::string errors;
     Json::Value value;
     if (!reader->parse(begin, begin + size, &value, &errors)) {
@@ -47,11 +52,17 @@ bool ReadJson(const char* name, Json::Value& out) {
 }
 
 std::string ToCompactJson(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["commentStyle"] = "None";
-    builder["emitUTF8"] = true;
-    return Json::writeString(builder, value) + "\n";
+    static const std::unique_ptr<Json::StreamWriter> writer = [] {
+        Json::StreamWriterBuilder builder;
+        builder["indentation"] = "";
+        builder["commentStyle"] = "None";
+        builder["emitUTF8"] = true;
+        return std::unique_ptr<Json::StreamWriter>(builder.newStreamWriter());
+    }();
+    std::ostringstream out;
+    writer->write(value, &out);
+    out << '\n';
+    return std::move(out).str();
 }
 
 bool ReplaceWritableFile(const std::string& temporary, const std::string& target, const std::string& bytes) {
