@@ -28,6 +28,7 @@ namespace {
 enum class Kind {
     SYSTEM_STRING,
     RESOURCE,
+    PICTURE,
     SOUND,
     SKILL,
     ITEM,
@@ -44,6 +45,7 @@ const char* KindName(Kind kind) {
     static const std::map<Kind, const char*> kNames = {
         {Kind::SYSTEM_STRING, "system string"},
         {Kind::RESOURCE, "resource"},
+        {Kind::PICTURE, "picture"},
         {Kind::SOUND, "sound"},
         {Kind::SKILL, "skill"},
         {Kind::ITEM, "item"},
@@ -89,6 +91,10 @@ bool Exists(const Context& c, Kind kind, const std::string& key) {
             return s.GetSystemString(key) != nullptr;
         case Kind::RESOURCE:
             return s.GetResource(key) != nullptr;
+        case Kind::PICTURE: {
+            const ResourceData picture(key);
+            return picture.isFrame ? c.frames.count(picture.name) != 0 : c.HasFile(picture.name);
+        }
         case Kind::SOUND:
             return c.sounds.count(key) != 0;
         case Kind::SKILL:
@@ -252,7 +258,7 @@ const std::vector<Lookup>& CodeLookupTable() {
         {"GetSystemString", 0, Kind::SYSTEM_STRING},
         {"GetResource", 0, Kind::RESOURCE},
         {"GetResourcePath", 0, Kind::RESOURCE},
-        {"CreateSprite", 1, Kind::RESOURCE},
+        {"CreateSprite", 1, Kind::PICTURE},
         {"PlayMusic", 0, Kind::SOUND},
         {"PlayEffect", 0, Kind::SOUND},
         {"LoadEffect", 0, Kind::SOUND},
@@ -358,7 +364,6 @@ void ReadFrames(Context& c) {
 }
 
 void CheckFiles(Context& c) {
-    ReadFrames(c);
     for (const auto& [key, resource] : c.kor->GetResourceTable()) {
         if (resource.isFrame && !c.frames.count(resource.name))
             c.Report("resource " + key + ": no atlas has the frame " + resource.name);
@@ -419,6 +424,7 @@ std::vector<std::string> RunLint(const LintOptions& options) {
     c.kor = LoadCatalog(c, GameSetting::LANGUAGE_KOREAN);
     c.eng = LoadCatalog(c, GameSetting::LANGUAGE_ENGLISH);
 
+    ReadFrames(c);
     Refs refs;
     for (const auto& collect : DataReferenceTable()) collect(*c.kor, refs);
     ScanSources(options.sourceDirs, refs);

@@ -8,5 +8,7 @@ void Sample() {
     game->AddAsset("GOLD", 5);
     game->GetAsset("NO_ASSET");
     game->GetTextAsset("NO_TEXT");
-    CreateSprite(parent, "NO_PICTURE", 0, 0, 1, -1);
+    CreateSprite(parent, "#lamp.png", 0, 0, 1, -1);
+    CreateSprite(parent, "#no_frame.png", 0, 0, 1, -1);
+    CreateSprite(parent, "images/logo.png", 0, 0, 1, -1);
 }
