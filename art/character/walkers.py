@@ -106,7 +106,87 @@ MEMBERS = {
         neck_front='<path d="M18 38 L22 30 L32 35 L42 30 L46 38 Q32 44 18 38 Z" fill="#b3322d"/>',
         neck_side='<path d="M24 38 L27 31 L36 34 L42 30 L44 38 Q34 43 24 38 Z" fill="#b3322d"/>',
         back_extra='<path d="M20 37 Q32 42 44 37 L46 30 L32 34 L18 30 Z" fill="#2e2240"/>',
-        red_eyes=True,
+        eyes="#e0483e",
+    ),
+    "bandit": dict(
+        scale=1.0, skin="#e8b890", cloth="#8a5a33", legs="#5e4a3a", shoes="#3a2a22", robe=False,
+        note="the bandit: green bandana, black eye mask, brown jerkin",
+        front='<path d="M18 21 Q17 8 32 8 Q47 8 46 21 Q40 17 32 17 Q24 17 18 21 Z" fill="#4f8a3a"/>'
+              '<path d="M46 16 L53 13 L51 20 Z" fill="#4f8a3a"/>'
+              '<path d="M19 23 Q32 19 45 23 L44 28 Q32 25 20 28 Z" fill="#2e2240"/>',
+        back='<path d="M18 24 Q16 8 32 8 Q48 8 46 24 Q40 20 32 20 Q24 20 18 24 Z" fill="#4f8a3a"/>'
+             '<path d="M30 20 L26 30 L32 27 L38 30 L34 20 Z" fill="#4f8a3a"/>',
+        side='<path d="M19 20 Q19 8 32 8 Q46 9 46 22 Q38 17 30 17 Q24 17 19 20 Z" fill="#4f8a3a"/>'
+             '<path d="M45 16 L53 18 L47 23 Z" fill="#4f8a3a"/>'
+             '<path d="M17 23 L32 22 L32 27 L18 28 Z" fill="#2e2240"/>',
+        neck_front='', neck_side='', back_extra='', masked=True,
+    ),
+    "soldier": dict(
+        scale=1.0, skin="#ffd9b8", cloth="#8c98a8", legs="#5e6a7a", shoes="#4a2f27", robe=False,
+        note="the soldier: steel helmet with a red plume, grey mail",
+        front='<path d="M30 7 Q33 0 40 1 Q35 4 35 8 Z" fill="#e0483e"/>'
+              '<path d="M17 21 Q16 7 32 7 Q48 7 47 21 Z" fill="#c8d2dc"/><path d="M15 20 H49 V24 H15 Z" fill="#8c98a8"/>',
+        back='<path d="M30 7 Q33 0 40 1 Q35 4 35 8 Z" fill="#e0483e"/>'
+             '<path d="M17 28 Q14 7 32 7 Q50 7 47 28 Z" fill="#c8d2dc"/><path d="M15 24 H49 V28 H15 Z" fill="#8c98a8"/>',
+        side='<path d="M33 7 Q37 0 44 2 Q38 4 38 8 Z" fill="#e0483e"/>'
+             '<path d="M19 21 Q19 7 33 7 Q47 7 47 26 L38 26 L38 21 Z" fill="#c8d2dc"/><path d="M16 20 H38 V24 H16 Z" fill="#8c98a8"/>',
+        neck_front='<path d="M22 44 H42" stroke="#5e6a7a" stroke-width="2"/>', neck_side='', back_extra='',
+    ),
+    "wizard": dict(
+        scale=1.0, skin="#f5cfae", cloth="#3f4a9a", legs="#3f4a9a", shoes="#2e2240", robe=True,
+        note="the wizard: tall starry hat, long white beard, blue robe",
+        front='<path d="M12 17 Q32 10 52 17 Q46 21 32 20 Q18 21 12 17 Z" fill="#3f4a9a"/>'
+              '<path d="M19 16 L33 1.5 L45 16 Z" fill="#3f4a9a"/>'
+              '<circle cx="33" cy="9" r="2" fill="#f5c04a" stroke-width="1"/>'
+              '<path d="M19 26 Q19 48 32 50 Q45 48 45 26 Q40 31 36 31 Q32 29 28 31 Q24 31 19 26 Z" fill="#f4f0ea"/>',
+        back='<path d="M12 17 Q32 10 52 17 Q46 21 32 20 Q18 21 12 17 Z" fill="#3f4a9a"/>'
+             '<path d="M19 16 L33 1.5 L45 16 Z" fill="#3f4a9a"/>'
+             '<path d="M20 20 Q32 24 44 20 L45 30 Q32 34 19 30 Z" fill="#f4f0ea"/>',
+        side='<path d="M12 17 Q30 10 50 17 Q44 21 30 20 Q16 21 12 17 Z" fill="#3f4a9a"/>'
+             '<path d="M18 16 L38 1.5 L44 16 Z" fill="#3f4a9a"/>'
+             '<path d="M17 26 Q16 46 26 48 Q35 46 34 30 Q28 31 22 28 Z" fill="#f4f0ea"/>',
+        neck_front='', neck_side='', back_extra='',
+    ),
+    "grandma": dict(
+        scale=0.92, skin="#f5d2b8", cloth="#8a4a8a", legs="#8a4a8a", shoes="#4a2f27", robe=True,
+        note="grandma: silver bun with a gold pin, glasses, plum shawl and dress",
+        front='<circle cx="32" cy="7" r="6" fill="#e4e0ea"/>'
+              '<path d="M18 24 Q17 9 32 9 Q47 9 46 24 Q44 15 38 14 Q32 18 26 14 Q20 15 18 24 Z" fill="#e4e0ea"/>'
+              '<circle cx="27" cy="25" r="3.4" fill="#ffffff" fill-opacity="0.4" stroke-width="1.4"/>'
+              '<circle cx="37" cy="25" r="3.4" fill="#ffffff" fill-opacity="0.4" stroke-width="1.4"/>',
+        back='<path d="M18 24 Q16 8 32 8 Q48 8 46 24 Q44 32 32 33 Q20 32 18 24 Z" fill="#e4e0ea"/>'
+             '<circle cx="32" cy="9" r="7" fill="#e4e0ea"/><path d="M36 4 L42 0" stroke="#f5c04a" stroke-width="2.4"/>',
+        side='<circle cx="42" cy="10" r="6" fill="#e4e0ea"/>'
+             '<path d="M20 19 Q20 8 33 8 Q46 9 46 24 Q45 30 41 31 Q40 22 35 17 Q28 15 20 19 Z" fill="#e4e0ea"/>'
+             '<circle cx="23" cy="25" r="3.2" fill="#ffffff" fill-opacity="0.4" stroke-width="1.4"/>',
+        neck_front='<path d="M20 40 Q32 48 44 40 L42 36 Q32 42 22 36 Z" fill="#b06ab0"/>',
+        neck_side='<path d="M24 40 Q32 46 40 40 L39 36 Q32 41 25 36 Z" fill="#b06ab0"/>', back_extra='',
+    ),
+    "tomas": dict(
+        scale=1.0, skin="#eec09a", cloth="#7a2a3a", legs="#2e2a3a", shoes="#1e1626", robe=False,
+        note="Tomas: slick black quiff, curled moustache, wine-red coat",
+        front='<path d="M18 24 Q14 8 30 6 Q44 2 48 14 Q49 20 46 24 Q42 15 34 14 Q24 15 18 24 Z" fill="#2e2a3a"/>'
+              '<path d="M26 30 Q32 27 38 30 Q40 32 42 31 Q39 34 35 31.5 Q32 31 29 31.5 Q25 34 22 31 Q24 32 26 30 Z" fill="#2e2a3a" stroke-width="1.2"/>',
+        back='<path d="M18 24 Q14 6 32 6 Q50 6 46 24 Q44 32 32 33 Q20 32 18 24 Z" fill="#2e2a3a"/>',
+        side='<path d="M20 18 Q18 5 34 6 Q47 8 46 24 Q45 30 41 31 Q40 21 35 17 Q28 14 20 18 Z" fill="#2e2a3a"/>'
+             '<path d="M17 30 Q20 28 25 30 Q23 33 19 32 Z" fill="#2e2a3a" stroke-width="1.2"/>',
+        neck_front='<path d="M28 36 L32 41 L36 36" fill="#f5c04a" stroke-width="1.6"/>', neck_side='', back_extra='',
+        no_mouth=True,
+    ),
+    "devil2": dict(
+        scale=1.0, skin="#d9483b", cloth="#1e1626", legs="#1e1626", shoes="#1e1626", robe=True,
+        note="the devil's true shape: crimson skin, great ivory horns, violet fire, black cape",
+        front='<path d="M22 13 Q10 8 11 1.5 Q17 7 27 9 Z M42 13 Q54 8 53 1.5 Q47 7 37 9 Z" fill="#f2e6d0"/>'
+              '<path d="M27 9 Q30 1 33 0 Q34 4 37 9 Z" fill="#a77be0" stroke-width="1.4"/>'
+              '<path d="M18 23 Q17 10 32 10 Q47 10 46 23 Q44 16 39 14 L32 20 L25 14 Q20 16 18 23 Z" fill="#2e1a2a"/>',
+        back='<path d="M22 13 Q10 8 11 1.5 Q17 7 27 9 Z M42 13 Q54 8 53 1.5 Q47 7 37 9 Z" fill="#f2e6d0"/>'
+             '<path d="M18 24 Q16 9 32 9 Q48 9 46 24 Q44 32 32 33 Q20 32 18 24 Z" fill="#2e1a2a"/>',
+        side='<path d="M34 11 Q30 3 40 1.5 Q38 6 42 10 Z" fill="#f2e6d0"/>'
+             '<path d="M21 17 Q22 9 33 10 Q46 11 46 23 Q45 30 42 31 Q41 20 35 16 Q28 14 21 17 Z" fill="#2e1a2a"/>',
+        neck_front='<path d="M18 38 L22 30 L32 35 L42 30 L46 38 Q32 44 18 38 Z" fill="#f28b3c"/>',
+        neck_side='<path d="M24 38 L27 31 L36 34 L42 30 L44 38 Q34 43 24 38 Z" fill="#f28b3c"/>',
+        back_extra='<path d="M20 37 Q32 42 44 37 L46 30 L32 34 L18 30 Z" fill="#1e1626"/>',
+        eyes="#ffe08e",
     ),
 }
 
@@ -143,11 +223,17 @@ def body(m, view, frame):
     return f'<path d="{shape}" fill="{c}"/>{short}{arms}'
 
 def face(m, view):
-    eye = "#e0483e" if m.get("red_eyes") else INK
+    eye = m.get("eyes", INK)
+    if view == "front" and m.get("masked"):
+        return ('<g fill="#ffffff" stroke="none"><ellipse cx="27" cy="25" rx="2.4" ry="1.8"/><ellipse cx="37" cy="25" rx="2.4" ry="1.8"/></g>'
+                '<path d="M29 32 Q32 31 35 32.5" fill="none" stroke-width="1.4"/>')
+    if view == "side" and m.get("masked"):
+        return '<ellipse cx="22" cy="25" rx="2.2" ry="1.7" fill="#ffffff" stroke="none"/>'
     if view == "front":
+        mouth = '' if m.get("no_mouth") else '<path d="M30 30.5 Q32 32 34 30.5" fill="none" stroke-width="1.4"/>'
         return (f'<g fill="{eye}" stroke="none"><ellipse cx="27" cy="25" rx="1.9" ry="2.5"/><ellipse cx="37" cy="25" rx="1.9" ry="2.5"/></g>'
                 '<g fill="#f59a9a" opacity="0.6" stroke="none"><ellipse cx="23.5" cy="29.5" rx="2.6" ry="1.5"/><ellipse cx="40.5" cy="29.5" rx="2.6" ry="1.5"/></g>'
-                '<path d="M30 30.5 Q32 32 34 30.5" fill="none" stroke-width="1.4"/>')
+                + mouth)
     if view == "side":
         return (f'<ellipse cx="23" cy="25" rx="1.8" ry="2.5" fill="{eye}" stroke="none"/>'
                 '<ellipse cx="26" cy="29.5" rx="2.4" ry="1.4" fill="#f59a9a" opacity="0.6" stroke="none"/>')
