@@ -1,10 +1,19 @@
 #include "frame/GameState.h"
 
 #include "catalog/GameSetting.h"
+#include "catalog/GameSound.h"
 #include "catalog/GameSystem.h"
 #include "engine/core/Log.h"
+#include "engine/render/Label.h"
+#include "engine/render/Menu.h"
+#include "engine/render/MenuItem.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "frame/SceneManager.h"
 #include "frame/StringUtil.h"
 #include "state/GameData.h"
+#include "system/AdServiceHelper.h"
+#include "ui/CustomMessageBox.h"
+#include "ui/WidgetBuilder.h"
 
 GameState* GameState::getInstance() {
     // Constructed on first use; the private constructor keeps it the only one.
@@ -21,7 +30,8 @@ GameSystem* GameState::getSystem() {
     return getInstance()->system_.get();
 }
 
-GameState::GameState() = default;
+GameState::GameState()
+    : sceneManager_(std::make_unique<SceneManager>()), adHelper_(std::make_unique<AdServiceHelper>()) {}
 
 GameState::~GameState() {
     game_.reset();
@@ -30,12 +40,15 @@ GameState::~GameState() {
 
 void GameState::Init() {
     SetLocal(GameSetting::GetLanguageID().c_str());
+    if (!uiSheetPath_.empty()) eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(uiSheetPath_);
     if (system_) system_->Release();
     system_ = std::make_unique<GameSystem>();
     system_->Init();
+    adHelper_->Init("save", "rewardedVideo");
 }
 
 void GameState::Release() {
+    if (!uiSheetPath_.empty()) eng::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(uiSheetPath_);
     if (!system_) return;
     system_->Release();
     system_.reset();
@@ -77,9 +90,92 @@ void GameState::NextScene(int scene) {
 }
 
 void GameState::NextScene(int scene, const Json::Value& parameters) {
-    if (!sceneSwitcher_) {
-        eng::log("Scene create Failed!\n");
+    ClearBeforeNextScene();
+    if (sceneSwitcher_) {
+        sceneSwitcher_(scene, parameters);
         return;
     }
-    sceneSwitcher_(scene, parameters);
+    sceneManager_->NextScene(scene, parameters, SceneManagerBase::EFFECT_NONE, 0.5f);
 }
+
+void GameState::PushScene(int scene) { PushScene(scene, Json::Value()); }
+
+void GameState::PushScene(int scene, const Json::Value& parameters) {
+    sceneManager_->PushScene(scene, parameters, SceneManagerBase::EFFECT_NONE, 0.5f);
+}
+
+void GameState::PopScene() { sceneManager_->PopScene(); }
+
+void GameState::ClearBeforeNextScene() {
+    auto* cache = eng::SpriteFrameCache::getInstance();
+    for (const auto& plist : loadedSheets_) cache->removeSpriteFramesFromFile(plist);
+    loadedSheets_.clear();
+    auto* sound = GameSound::getInstance();
+    for (const auto& key : loadedEffects_) sound->UnloadEffect(key);
+    loadedEffects_.clear();
+}
+
+void GameState::LoadSpriteFrame(const char* plist) {
+    if (!plist || !*plist) return;
+    loadedSheets_.insert(plist);
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
+}
+
+void GameState::PlayMusic(const std::string& key, bool loop) { GameSound::getInstance()->PlayMusic(key, loop); }
+
+void GameState::LoadEffect(const std::string& key) {
+    loadedEffects_.insert(key);
+    GameSound::getInstance()->PreloadEffect(key);
+}
+
+void GameState::PlayEffect(const std::string& key) {
+    loadedEffects_.insert(key);
+    GameSound::getInstance()->PlayEffect(key);
+}
+
+void GameState::Warning(eng::Node* parent, const char* text) {
+    if (!parent) return;
+    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, text ? text : "");
+    if (!box) return;
+    box->setPosition(eng::Vec2(0.0f, 0.0f));
+    parent->addChild(box, 2000);
+}
+
+namespace {
+// The "BOX" item of a standard button with its icon and caption placed by the caller's layout.
+eng::MenuItem* CreateBoxButton(eng::Menu* menu, float x, float y, const std::string& icon, const std::string& text,
+                               const eng::Size& size, const eng::Vec2& iconAt, const eng::Vec2& textAt,
+                               const eng::Vec2& textAnchor, float textWidth) {
+    GameState* state = GameState::getInstance();
+    eng::MenuItem* item = CreateScale9MenuItem(menu, state->GetResource("BOX"), x, y, size, 10, -1);
+    if (!item) return nullptr;
+    CreateSprite(item, state->GetResource(icon), iconAt.x, iconAt.y, 100, -1);
+    eng::Label* label = CreateLabel(item, text, textAt.x, textAt.y, 24, 20, -1);
+    if (label) {
+        label->setAnchorPoint(textAnchor);
+        FitLabel(label, textWidth);
+        label->setTag(TEXT_LABEL_TAG);
+    }
+    return item;
+}
+}  // namespace
+
+eng::MenuItem* GameState::CreateCommandButton(eng::Menu* menu, float x, float y, const std::string& icon,
+                                              const std::string& text, const eng::Size& size) {
+    const float w = size.width, h = size.height;
+    return CreateBoxButton(menu, x, y, icon, text, size, eng::Vec2(h / 2, h / 2), eng::Vec2(h, h / 2),
+                           eng::Vec2(0.0f, 0.5f), w - h - 5);
+}
+
+eng::MenuItem* GameState::CreateMenuButton(eng::Menu* menu, float x, float y, const std::string& icon,
+                                           const std::string& text, const eng::Size& size) {
+    const float w = size.width, h = size.height;
+    return CreateBoxButton(menu, x, y, icon, text, size, eng::Vec2(w / 2, h / 2 + 15), eng::Vec2(w / 2, 30),
+                           eng::Vec2(0.5f, 0.5f), w - 20);
+}
+
+void GameState::ShowInterstitialAd() { adHelper_->ShowInterstitialAd(); }
+
+bool GameState::ShowRewardedVideo(eng::Ref*) { return adHelper_->ShowRewardedVideo(); }
+
+bool GameState::IsRewardedVideoReady() const { return adHelper_->IsRewardedVideoReady(); }

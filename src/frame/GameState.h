@@ -4,12 +4,22 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "catalog/ResourceData.h"
+#include "engine/core/Types.h"
 
+namespace eng {
+class Menu;
+class MenuItem;
+class Node;
+class Ref;
+}  // namespace eng
+class AdServiceHelper;
 class GameData;
 class GameSystem;
+class SceneManager;
 
 // The one process-wide object: it owns the current run and the catalog, looks up system strings and
 // pictures, and knows the current save slot.
@@ -26,9 +36,10 @@ public:
     GameState(const GameState&) = delete;
     GameState& operator=(const GameState&) = delete;
 
-    // Builds the catalog in the language of the settings.
+    // Builds the catalog in the language of the settings, adds the language's interface atlas and
+    // starts the ad service (once per process).
     virtual void Init();
-    // Drops the catalog (a language change rebuilds it); the run stays.
+    // Drops the catalog and the language's atlas (a language change rebuilds them); the run stays.
     virtual void Release();
 
     void SetLocal(const char* languageId);
@@ -49,12 +60,41 @@ public:
     void SetBackupFIlename(const char* name) { backupFilename_ = name ? name : ""; }
     const std::string& GetBackupFIlename() const { return backupFilename_; }
 
-    // Scene switching. Until the scene manager is attached, requests go to the installed switcher
-    // (tests install one to see them); with none, the request fails as an unknown scene does.
+    // Scene switching: releases what the outgoing scene loaded, then switches through the scene
+    // manager. A test may install a switcher that receives the requests instead.
     using SceneSwitcher = std::function<void(int scene, const Json::Value& parameters)>;
     void SetSceneSwitcher(SceneSwitcher switcher) { sceneSwitcher_ = std::move(switcher); }
     void NextScene(int scene);
     void NextScene(int scene, const Json::Value& parameters);
+    void PushScene(int scene);
+    void PushScene(int scene, const Json::Value& parameters);
+    void PopScene();
+    // Removes the frames of the atlases and unloads the effects loaded since the last switch.
+    void ClearBeforeNextScene();
+    SceneManager* GetSceneManager() const { return sceneManager_.get(); }
+
+    // Atlases and effects loaded through here are released at the next scene switch.
+    void LoadSpriteFrame(const char* plist);
+    void PlayMusic(const std::string& key, bool loop);
+    void LoadEffect(const std::string& key);
+    void PlayEffect(const std::string& key);
+    const std::set<std::string>& GetLoadedSpriteSheets() const { return loadedSheets_; }
+    const std::set<std::string>& GetLoadedEffects() const { return loadedEffects_; }
+
+    // A one-button message box with the text over the parent (z order 2000).
+    void Warning(eng::Node* parent, const char* text);
+    // The two standard buttons: a "BOX" 9-slice item with an icon and a black caption (tag 100).
+    // The command button has the icon on the left, the menu button above the caption.
+    eng::MenuItem* CreateCommandButton(eng::Menu* menu, float x, float y, const std::string& icon,
+                                       const std::string& text, const eng::Size& size);
+    eng::MenuItem* CreateMenuButton(eng::Menu* menu, float x, float y, const std::string& icon,
+                                    const std::string& text, const eng::Size& size);
+
+    // Ads (the desktop's house service, or none).
+    AdServiceHelper* GetAdHelper() const { return adHelper_.get(); }
+    void ShowInterstitialAd();
+    bool ShowRewardedVideo(eng::Ref* pressedItem);
+    bool IsRewardedVideoReady() const;
 
 protected:
     GameState();
@@ -66,5 +106,9 @@ private:
     std::string uiSheetPath_;
     std::string saveFilename_;
     std::string backupFilename_;
+    std::set<std::string> loadedSheets_;
+    std::set<std::string> loadedEffects_;
+    std::unique_ptr<SceneManager> sceneManager_;
+    std::unique_ptr<AdServiceHelper> adHelper_;
     SceneSwitcher sceneSwitcher_;
 };

@@ -1,0 +1,114 @@
+#include "frame/AppDelegate.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "catalog/GameSetting.h"
+#include "catalog/GameSound.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "frame/GalleryScene.h"
+#include "frame/GameState.h"
+#include "frame/HouseAdCard.h"
+#include "frame/LogoScene.h"
+#include "state/SaveContainer.h"
+#include "system/AdServiceHelper.h"
+#include "system/HostBridge.h"
+#include "system/HouseAdService.h"
+
+namespace {
+constexpr float kDesignWidth = 1136.0f;
+constexpr float kDesignHeight = 852.0f;
+constexpr float kWideDesignHeight = 640.0f;
+constexpr float kWideRatio = 1.775f;
+}  // namespace
+
+AppDelegate::AppDelegate() : AppDelegate(Options{}) {}
+
+AppDelegate::AppDelegate(const Options& options) : options_(options) {
+    std::srand(options_.seeded ? options_.seed : static_cast<unsigned int>(std::time(nullptr)));
+    eng::GLContextAttrs attrs;
+    attrs.red = attrs.green = attrs.blue = attrs.alpha = 8;
+    attrs.depth = 24;
+    attrs.stencil = 8;
+    eng::Application::getInstance()->setGLContextAttrs(attrs);
+}
+
+bool AppDelegate::SetUpView() {
+    auto* director = eng::Director::getInstance();
+    director->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::NO_BORDER);
+    const eng::Size visible = director->getVisibleSize();
+    bool wide = visible.height > 0.0f && visible.width / visible.height > kWideRatio;
+    if (wide) director->setDesignResolutionSize(kDesignWidth, kWideDesignHeight, eng::ResolutionPolicy::SHOW_ALL);
+    return wide;
+}
+
+void AppDelegate::LoadSettings(const std::string& languageOverride) {
+    GameSetting* setting = GameSetting::getInstance();
+    setting->ReadLanguageTable();
+    setting->Init();
+    if (setting->IsLoadable()) setting->Load();
+    if (languageOverride == "KOR") setting->SetLanguage(GameSetting::LANGUAGE_KOREAN);
+    if (languageOverride == "ENG") setting->SetLanguage(GameSetting::LANGUAGE_ENGLISH);
+}
+
+void AppDelegate::InstallServices() const {
+    AdServiceHelper* ads = GameState::getInstance()->GetAdHelper();
+    if (options_.ads != "none") {
+        auto house = std::make_unique<HouseAdService>();
+        house->SetPresenter(std::make_unique<HouseAdCard>(house.get()));
+        ads->SetService(std::move(house));
+    }
+    ads->SetPauseHandlers(
+        [] {
+            GameSound::getInstance()->PauseMusic();
+            eng::Director::getInstance()->pause();
+        },
+        [] {
+            eng::Director::getInstance()->resume();
+            GameSound::getInstance()->ResumeMusic();
+        });
+    // An import must be a save the game can read before it may replace a slot.
+    HostBridge::Install(std::make_unique<DesktopHostBridge>(
+        [](const std::vector<unsigned char>& bytes) {
+            Json::Value info, data;
+            return ReadZipInfo(bytes.data(), bytes.size(), "import", info) &&
+                   ReadZipData(bytes.data(), bytes.size(), "import", data);
+        }));
+}
+
+eng::Scene* AppDelegate::CreateFirstScene() const {
+    if (options_.gallery) {
+        LogoScene::LoadGame();
+        return GalleryScene::createScene();
+    }
+    return LogoScene::createScene();
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    LoadSettings(options_.language);
+    auto* director = eng::Director::getInstance();
+    SetUpView();
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60.0);
+    InstallServices();
+    eng::Scene* first = CreateFirstScene();
+    if (!first) {
+        eng::log("[AppDelegate] The first scene could not be made");
+        return false;
+    }
+    director->runWithScene(first);
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    eng::Director::getInstance()->stopAnimation();
+    GameSound::getInstance()->PauseMusic();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    eng::Director::getInstance()->startAnimation();
+    GameSound::getInstance()->ResumeMusic();
+}

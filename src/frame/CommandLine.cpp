@@ -1,0 +1,85 @@
+#include "frame/CommandLine.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+bool ParseSeed(const std::string& text, unsigned int& seed) {
+    if (text.empty() || text.size() > 10) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    unsigned long long v = std::strtoull(text.c_str(), nullptr, 10);
+    if (v > 0xffffffffull) return false;
+    seed = static_cast<unsigned int>(v);
+    return true;
+}
+}  // namespace
+
+const char* CommandLine::Usage() {
+    return "Usage: hearthtower [options]\n"
+           "  --headless          run without a window or sound device\n"
+           "  --seed N            seed the random generator (default: the time)\n"
+           "  --script FILE       play a UI script; the exit code tells whether it passed\n"
+           "  --demo              play the built-in demo (with --shots DIR for its screenshots)\n"
+           "  --shots DIR         where the demo writes its screenshots\n"
+           "  --data-dir DIR      the folder for saves, settings and the log\n"
+           "                      (also HEARTHTOWER_DATA_DIR)\n"
+           "  --assets DIR        the asset folder (also HEARTHTOWER_ASSET_DIR)\n"
+           "  --ads house|none    the offline house ads (default) or none\n"
+           "  --lang KOR|ENG      the language for this run\n"
+           "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles)\n"
+           "  --gallery           the widget gallery (a developer screen)\n"
+           "  --help              this text\n";
+}
+
+CommandLine CommandLine::Parse(int argc, const char* const* argv) {
+    CommandLine cl;
+    if (const char* env = std::getenv("HEARTHTOWER_DATA_DIR")) cl.dataDir = env;
+    if (const char* env = std::getenv("HEARTHTOWER_ASSET_DIR")) cl.assetDir = env;
+    for (int i = 1; i < argc && cl.error.empty(); ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](const char* name) -> std::string {
+            if (i + 1 >= argc) {
+                cl.error = std::string(name) + " needs a value";
+                return {};
+            }
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            cl.help = true;
+        } else if (arg == "--headless") {
+            cl.headless = true;
+        } else if (arg == "--fullscreen") {
+            cl.fullscreen = true;
+        } else if (arg == "--demo") {
+            cl.demo = true;
+        } else if (arg == "--gallery") {
+            cl.app.gallery = true;
+        } else if (arg == "--seed") {
+            std::string v = value("--seed");
+            if (cl.error.empty() && !ParseSeed(v, cl.app.seed)) cl.error = "--seed needs a number from 0 to 4294967295";
+            cl.app.seeded = cl.error.empty();
+        } else if (arg == "--script") {
+            cl.script = value("--script");
+        } else if (arg == "--shots") {
+            cl.shots = value("--shots");
+        } else if (arg == "--data-dir") {
+            cl.dataDir = value("--data-dir");
+        } else if (arg == "--assets") {
+            cl.assetDir = value("--assets");
+        } else if (arg == "--ads") {
+            cl.app.ads = value("--ads");
+            if (cl.error.empty() && cl.app.ads != "house" && cl.app.ads != "none")
+                cl.error = "--ads takes house or none";
+        } else if (arg == "--lang") {
+            cl.app.language = value("--lang");
+            if (cl.error.empty() && cl.app.language != "KOR" && cl.app.language != "ENG")
+                cl.error = "--lang takes KOR or ENG";
+        } else {
+            cl.error = "unknown option " + arg;
+        }
+    }
+    if (cl.error.empty() && cl.demo && !cl.script.empty()) cl.error = "--demo and --script exclude each other";
+    return cl;
+}

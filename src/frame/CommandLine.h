@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "frame/AppDelegate.h"
+
+// What `hearthtower` was asked to do.
+struct CommandLine {
+    bool help = false;
+    bool headless = false;
+    bool fullscreen = false;
+    bool demo = false;          // play the built-in demo script
+    std::string script;         // --script FILE
+    std::string shots;          // --shots DIR: where the demo writes its screenshots
+    std::string dataDir;        // --data-dir DIR (or HEARTHTOWER_DATA_DIR)
+    std::string assetDir;       // --assets DIR (or HEARTHTOWER_ASSET_DIR)
+    AppDelegate::Options app;
+    std::string error;          // set when the command line cannot be used
+
+    static CommandLine Parse(int argc, const char* const* argv);
+    static const char* Usage();
+};

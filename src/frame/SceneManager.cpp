@@ -1,0 +1,38 @@
+#include "frame/SceneManager.h"
+
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/core/TransitionFade.h"
+
+namespace {
+std::map<int, SceneManager::Factory>& Table() {
+    // One row per scene; Move reads NEXT_SCENE and TEXT, Story and NewFameHall the whole object.
+    static std::map<int, SceneManager::Factory> factories = {
+    };
+    return factories;
+}
+}  // namespace
+
+const std::map<int, SceneManager::Factory>& SceneManager::Factories() { return Table(); }
+
+void SceneManager::SetFactory(int scene, Factory factory) {
+    if (factory)
+        Table()[scene] = std::move(factory);
+    else
+        Table().erase(scene);
+}
+
+std::string SceneManager::SceneIdOf(const eng::Scene* scene) {
+    if (auto* fade = dynamic_cast<const eng::TransitionFade*>(scene)) scene = fade->getInScene();
+    return scene ? scene->getName() : std::string();
+}
+
+eng::Scene* SceneManager::GetNextSceneCore(int scene, const Json::Value& parameters) {
+    const auto& factories = Factories();
+    auto it = factories.find(scene);
+    if (it == factories.end()) return nullptr;
+    eng::Scene* made = it->second(parameters);
+    if (made) made->setName(std::to_string(scene));
+    return made;
+}
