@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+
+#include "support/TestPaths.h"
+
+namespace eng {
+class Node;
+class Scene;
+}  // namespace eng
+
+namespace test {
+
+// Boots the real game headless on the real assets in a fresh writable folder: the engine's
+// headless backend, the settings, the view, the services and the logo scene, as `hearthtower
+// --headless` does. Tests step frames, tap nodes by name and read the running scene.
+class GameHarness {
+public:
+    struct Options {
+        std::string language = "ENG";  // "KOR" or "ENG"
+        bool houseAds = false;           // the offline ad cards (off: no ad is ever ready)
+        bool runLogo = true;             // start at the logo (which then opens the title)
+    };
+
+    GameHarness();
+    explicit GameHarness(const Options& options);
+    ~GameHarness();
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
+
+    bool ok() const { return ok_; }
+    // The writable folder, ending with '/'.
+    const std::string& dataDir() const { return dir_.path(); }
+
+    void Frames(int count);
+    void Seconds(float seconds);
+    // Steps frames until the running scene has the ID (SceneManager's numbering) or the frames
+    // run out; answers whether it got there.
+    bool WaitForScene(const std::string& id, int maxFrames = 600);
+    std::string SceneId() const;
+    eng::Scene* Running() const;
+
+    // A node by a path of names from the running scene down (nullptr when absent).
+    eng::Node* Find(const std::string& path) const;
+    // Taps the node's centre through the real input path; false when it is absent.
+    bool Tap(const std::string& path);
+    void TapAt(float x, float y);
+    void Back();
+    // The text a node (or the first label under it) shows.
+    std::string Text(const std::string& path) const;
+    bool Shot(const std::string& file);
+
+private:
+    TempDir dir_;
+    bool ok_ = false;
+};
+
+}  // namespace test
