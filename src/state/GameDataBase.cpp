@@ -46,11 +46,11 @@ bool GameDataBase::IsLoadAble(int slot) {
     return IsLoadAble();
 }
 
-bool GameDataBase::IsLoadAble() const {
+bool GameDataBase::IsLoadAble() {
     return eng::FileUtils::getInstance()->isFileExist(SlotPath());
 }
 
-bool GameDataBase::LoadInfo(Json::Value& out) const {
+bool GameDataBase::LoadInfo(Json::Value& out) {
     return LoadZipInfo(SlotPath(), out);
 }
 

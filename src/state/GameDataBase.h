@@ -17,9 +17,10 @@ public:
     // leaves the old slot or the new one. False when the slot was not replaced.
     bool Save(int slot);
     bool Save();
-    bool IsLoadAble(int slot);
-    bool IsLoadAble() const;
-    bool LoadInfo(Json::Value& out) const;
+    // Slot look-ups that need no run (the title and the slot screen ask them before one exists).
+    static bool IsLoadAble(int slot);
+    static bool IsLoadAble();
+    static bool LoadInfo(Json::Value& out);
     // Loads the data half; on failure the run stays as it was.
     bool Load(int slot);
     bool Load();
