@@ -184,6 +184,8 @@ bool ScriptRunner::tick() {
         --waitFrames_;
         return true;
     }
+    // The first scene enters on the first frame; commands wait for it.
+    if (!director->getRunningScene()) return true;
     while (next_ < lines_.size()) {
         const std::string& line = lines_[next_++];
         if (!execute(line)) return false;
