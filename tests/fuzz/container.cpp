@@ -2,6 +2,7 @@
 // loaded from whatever data half decodes.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "state/GameData.h"
@@ -17,6 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         game.LoadCore(half);
         Json::Value again(Json::objectValue), more(Json::objectValue);
         game.SaveCore(again, more);
+        // Whatever the run holds must write a container that reads back.
+        const std::string rebuilt = BuildSaveContainer(again, more);
+        Json::Value back;
+        if (!ReadZipData(reinterpret_cast<const unsigned char*>(rebuilt.data()), rebuilt.size(), "again",
+                         back))
+            __builtin_trap();
     }
     return 0;
 }
