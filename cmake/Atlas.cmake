@@ -70,12 +70,19 @@ foreach(manifest IN LISTS HT_ATLAS_MANIFESTS)
       list(APPEND rasters ${raster})
     endforeach()
   endif()
-  set(outputs "${HT_ASSET_DIR}/${atlas}.png" "${HT_ASSET_DIR}/${atlas}.plist" "${HT_CONTACT_DIR}/${sheet_name}.png")
+  set(outputs "${HT_ASSET_DIR}/${atlas}.png" "${HT_ASSET_DIR}/${atlas}.plist")
   add_custom_command(OUTPUT ${outputs}
-    COMMAND atlas pack "${manifest}" "${HT_ART_DIR}" "${HT_ASSET_DIR}" "${HT_CONTACT_DIR}"
-            --cache "${HT_RASTER_CACHE}" --font "${HT_SYSTEM_FONT}"
+    COMMAND atlas pack "${manifest}" "${HT_ART_DIR}" "${HT_ASSET_DIR}" --cache "${HT_RASTER_CACHE}"
     DEPENDS atlas "${manifest}" ${rasters}
     COMMENT "Packing atlas ${atlas}" VERBATIM)
+  # The contact sheet is drawn by its own command, beside the packing.
+  set(sheet "${HT_CONTACT_DIR}/${sheet_name}.png")
+  add_custom_command(OUTPUT "${sheet}"
+    COMMAND atlas sheet "${manifest}" "${HT_ART_DIR}" "${HT_CONTACT_DIR}"
+            --cache "${HT_RASTER_CACHE}" --font "${HT_SYSTEM_FONT}"
+    DEPENDS atlas "${manifest}" ${rasters} "${HT_SYSTEM_FONT}"
+    COMMENT "Drawing the contact sheet of ${atlas}" VERBATIM)
+  list(APPEND outputs "${sheet}")
   list(APPEND HT_ATLAS_OUTPUTS ${outputs})
 endforeach()
 

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace assettool {
 
 namespace {
+
+constexpr int kRowsPerBand = 128;
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -37,15 +40,20 @@ inline int Paeth(int a, int b, int c) {
     return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// One row through one PNG filter (none, left, up, average, Paeth); answers the sum of the residues
-// as signed bytes, the usual measure of how well the row will deflate.
+// One row through one PNG filter (none, left, up, average, Paeth). With `out` null only the cost
+// is computed, on every 8th pixel: the sum of the residues as signed bytes, the usual measure of how
+// well a row will deflate, and a sample predicts it well enough to choose a filter.
 template <typename Predict>
 long FilterWith(const uint8_t* row, const uint8_t* up, size_t stride, uint8_t* out, Predict predict) {
     long cost = 0;
-    for (size_t i = 0; i < stride; ++i) {
-        const int a = i >= 4 ? row[i - 4] : 0, c = i >= 4 ? up[i - 4] : 0;
-        out[i] = static_cast<uint8_t>(row[i] - predict(a, up[i], c));
-        cost += std::abs(static_cast<int8_t>(out[i]));
+    const size_t pixelStep = out ? 4 : 32;
+    for (size_t p = 0; p < stride; p += pixelStep) {
+        for (size_t i = p; i < p + 4; ++i) {
+            const int a = i >= 4 ? row[i - 4] : 0, c = i >= 4 ? up[i - 4] : 0;
+            const auto residue = static_cast<uint8_t>(row[i] - predict(a, up[i], c));
+            if (out) out[i] = residue;
+            cost += std::abs(static_cast<int8_t>(residue));
+        }
     }
     return cost;
 }
@@ -63,6 +71,49 @@ long FilterRow(uint8_t type, const uint8_t* row, const uint8_t* up, size_t strid
         default:
             return FilterWith(row, up, stride, out, [](int, int, int) { return 0; });
     }
+}
+
+// PNG rows [first, last) of the picture, each with its filter byte, into `out` (the whole
+// filtered picture).
+void FilterRows(const Image& image, int first, int last, uint8_t* out) {
+    const size_t stride = static_cast<size_t>(image.width) * 4;
+    const std::vector<uint8_t> zeros(stride, 0);
+    for (int y = first; y < last; ++y) {
+        const uint8_t* row = image.at(0, y);
+        const uint8_t* up = y > 0 ? image.at(0, y - 1) : zeros.data();
+        uint8_t* dst = out + (stride + 1) * y;
+        // A row equal to the one above (empty page space, flat fills) needs no search.
+        if (std::memcmp(row, up, stride) == 0) {
+            dst[0] = 2;
+            std::memset(dst + 1, 0, stride);
+            continue;
+        }
+        long best = -1;
+        for (uint8_t type = 0; type < 5; ++type) {
+            const long cost = FilterRow(type, row, up, stride, nullptr);
+            if (best < 0 || cost < best) {
+                best = cost;
+                dst[0] = type;
+            }
+        }
+        FilterRow(dst[0], row, up, stride, dst + 1);
+    }
+}
+
+// A raw deflate stream of the bytes; unless it is the last, it ends with a sync flush so that the
+// next band's stream can follow it directly.
+std::vector<uint8_t> DeflateRaw(const uint8_t* data, size_t size, int level, bool last) {
+    z_stream z{};
+    deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    std::vector<uint8_t> out(deflateBound(&z, static_cast<uLong>(size)) + 64);
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return out;
 }
 
 }  // namespace
@@ -153,36 +204,30 @@ void FillRect(Image& dst, int x, int y, int w, int h, Rgba color) {
 }
 
 std::vector<uint8_t> EncodePng(const Image& image, int level) {
-    // Each row gets the PNG filter that leaves the smallest residue (the usual heuristic), then the
-    // whole is deflated by zlib: several times faster than stb's own deflate on big atlas pages.
+    // Bands of rows are filtered and deflated on their own threads and the raw deflate streams
+    // joined into one zlib stream (each but the last ends on a byte boundary with a sync flush):
+    // a 2048 x 2048 page then costs a fraction of one thread's time.
     const size_t stride = static_cast<size_t>(image.width) * 4;
     std::vector<uint8_t> filtered((stride + 1) * image.height);
-    std::vector<uint8_t> candidate(stride);
-    const std::vector<uint8_t> zeros(stride, 0);
-    for (int y = 0; y < image.height; ++y) {
-        const uint8_t* row = image.at(0, y);
-        const uint8_t* up = y > 0 ? image.at(0, y - 1) : zeros.data();
-        uint8_t* out = filtered.data() + (stride + 1) * y;
-        // A row equal to the one above (empty page space, flat fills) needs no search.
-        if (std::memcmp(row, up, stride) == 0) {
-            out[0] = 2;
-            std::memset(out + 1, 0, stride);
-            continue;
-        }
-        long best = -1;
-        for (uint8_t type = 0; type < 5; ++type) {
-            const long cost = FilterRow(type, row, up, stride, candidate.data());
-            if (best < 0 || cost < best) {
-                best = cost;
-                out[0] = type;
-                std::memcpy(out + 1, candidate.data(), stride);
-            }
-        }
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(filtered.size()));
-    std::vector<uint8_t> packed(packedSize);
-    compress2(packed.data(), &packedSize, filtered.data(), static_cast<uLong>(filtered.size()), level);
-    packed.resize(packedSize);
+    const int bands = std::clamp(image.height / kRowsPerBand, 1,
+                                 static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+    std::vector<std::vector<uint8_t>> deflated(static_cast<size_t>(bands));
+    auto work = [&](int band) {
+        const int first = image.height * band / bands, last = image.height * (band + 1) / bands;
+        FilterRows(image, first, last, filtered.data());
+        const size_t begin = (stride + 1) * first, end = (stride + 1) * last;
+        deflated[static_cast<size_t>(band)] =
+            DeflateRaw(filtered.data() + begin, end - begin, level, band + 1 == bands);
+    };
+    std::vector<std::thread> threads;
+    for (int band = 1; band < bands; ++band) threads.emplace_back(work, band);
+    work(0);
+    for (std::thread& t : threads) t.join();
+
+    std::vector<uint8_t> packed = {0x78, 0x9c};  // zlib header: deflate, 32 KiB window
+    for (const auto& part : deflated) packed.insert(packed.end(), part.begin(), part.end());
+    AppendBigEndian(packed, static_cast<uint32_t>(adler32(adler32(0L, nullptr, 0), filtered.data(),
+                                                          static_cast<uInt>(filtered.size()))));
 
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     std::vector<uint8_t> header;

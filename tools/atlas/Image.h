@@ -40,7 +40,7 @@ void FillRect(Image& dst, int x, int y, int w, int h, Rgba color);
 
 // PNG bytes of the picture.
 // Level 1..9: the zlib effort.
-std::vector<uint8_t> EncodePng(const Image& image, int level = 5);
+std::vector<uint8_t> EncodePng(const Image& image, int level = 4);
 // Reads a PNG (or any format stb_image knows) into RGBA; false with a reason on failure.
 bool LoadPng(const std::string& path, Image& out, std::string& error);
 

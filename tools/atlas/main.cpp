@@ -1,7 +1,11 @@
 // atlas: turns the SVG sources in art/ into the game's pictures.
-//   atlas pack MANIFEST.json ART_DIR OUT_ASSET_DIR CONTACT_DIR [--cache DIR] [--font TTF]
+//   atlas pack MANIFEST.json ART_DIR OUT_ASSET_DIR [CONTACT_DIR] [--cache DIR] [--font TTF]
+//   atlas sheet MANIFEST.json ART_DIR CONTACT_DIR [--cache DIR] [--font TTF]
 //   atlas images IMAGES.json ART_DIR OUT_ASSET_DIR [--only OUT]
 //   atlas raster SVG WIDTH HEIGHT OUT.png
+// pack writes the atlas pages (and the contact sheet when CONTACT_DIR is given); sheet only the
+// contact sheet, so the build can draw it beside the packing. With --cache, rasterised frames are
+// read from (and stored in) that folder when they are at least as new as their SVG.
 // Errors name the file and line and end the run with status 1; nothing half-written is left.
 #include <cstdio>
 #include <filesystem>
@@ -65,32 +69,43 @@ void RemoveStalePages(const std::string& outDir, const std::string& atlas, size_
     }
 }
 
-bool Pack(const Options& o, std::string& error) {
-    const std::string& artDir = o.positional[1];
-    const std::string& outDir = o.positional[2];
-    const std::string& contactDir = o.positional[3];
-    assettool::JsonFile file;
-    atlas::AtlasSpec spec;
+// The manifest and its rasterised frames, in the manifest's order.
+bool LoadAtlas(const Options& o, assettool::JsonFile& file, atlas::AtlasSpec& spec,
+               std::vector<Image>& frames, std::string& error) {
     if (!file.load(o.positional[0], error) || !atlas::ParseAtlasManifest(file, spec, error)) return false;
-
-    std::vector<Image> frames(spec.frames.size());
+    frames.assign(spec.frames.size(), Image());
     for (size_t i = 0; i < spec.frames.size(); ++i) {
         const atlas::FrameSpec& f = spec.frames[i];
         const std::string cache =
             o.cache.empty() ? "" : Join(o.cache, atlas::CacheName(f.svg, f.width, f.height));
-        if (!atlas::LoadFrame(Join(artDir, f.svg), f.width, f.height, cache, frames[i], error)) {
+        if (!atlas::LoadFrame(Join(o.positional[1], f.svg), f.width, f.height, cache, frames[i], error)) {
             error += " (frame \"" + f.name + "\" at " + f.where + ")";
             return false;
         }
     }
+    return true;
+}
+
+bool StageSheet(const Options& o, const atlas::AtlasSpec& spec, const std::vector<Image>& frames,
+                const std::string& contactDir, assettool::OutputSet& outputs, std::string& error) {
+    assettool::TextPainter painter;
+    if (!painter.load(o.font, kCaptionPixels, error)) return false;
+    const Image sheet = atlas::DrawContactSheet(spec, frames, painter);
+    return outputs.stage(Join(contactDir, BaseName(spec.atlas) + ".png"), assettool::EncodePng(sheet, 2),
+                         error);
+}
+
+bool Pack(const Options& o, std::string& error) {
+    const std::string& outDir = o.positional[2];
+    assettool::JsonFile file;
+    atlas::AtlasSpec spec;
+    std::vector<Image> frames;
+    if (!LoadAtlas(o, file, spec, frames, error)) return false;
     std::vector<atlas::AtlasPage> pages;
     if (!atlas::BuildAtlas(spec, frames, pages, error)) {
         error = file.path() + ": " + error;
         return false;
     }
-    assettool::TextPainter painter;
-    if (!painter.load(o.font, kCaptionPixels, error)) return false;
-
     assettool::OutputSet outputs;
     for (const atlas::AtlasPage& page : pages) {
         const std::string stem = Join(outDir, page.stem);
@@ -99,14 +114,20 @@ bool Pack(const Options& o, std::string& error) {
             return false;
         }
     }
-    const Image sheet = atlas::DrawContactSheet(spec, frames, painter);
-    if (!outputs.stage(Join(contactDir, BaseName(spec.atlas) + ".png"), assettool::EncodePng(sheet, 2),
-                       error) ||
-        !outputs.commit(error)) {
+    if (o.positional.size() > 3 && !StageSheet(o, spec, frames, o.positional[3], outputs, error))
         return false;
-    }
+    if (!outputs.commit(error)) return false;
     RemoveStalePages(outDir, spec.atlas, pages.size());
     return true;
+}
+
+bool Sheet(const Options& o, std::string& error) {
+    assettool::JsonFile file;
+    atlas::AtlasSpec spec;
+    std::vector<Image> frames;
+    assettool::OutputSet outputs;
+    return LoadAtlas(o, file, spec, frames, error) &&
+           StageSheet(o, spec, frames, o.positional[2], outputs, error) && outputs.commit(error);
 }
 
 bool Images(const Options& o, std::string& error) {
@@ -147,14 +168,16 @@ bool Raster(const Options& o, std::string& error) {
 
 struct Command {
     const char* name;
-    size_t arguments;
+    size_t minArguments;
+    size_t maxArguments;
     bool (*run)(const Options&, std::string&);
 };
 
 constexpr Command kCommands[] = {
-    {"pack", 4, Pack},
-    {"images", 3, Images},
-    {"raster", 4, Raster},
+    {"pack", 3, 4, Pack},
+    {"sheet", 3, 3, Sheet},
+    {"images", 3, 3, Images},
+    {"raster", 4, 4, Raster},
 };
 
 int Usage() {
@@ -173,7 +196,8 @@ int main(int argc, char** argv) {
     if (argc < 2 || !ParseOptions(argc, argv, options)) return Usage();
     for (const Command& command : kCommands) {
         if (argv[1] != std::string(command.name)) continue;
-        if (options.positional.size() != command.arguments) return Usage();
+        const size_t n = options.positional.size();
+        if (n < command.minArguments || n > command.maxArguments) return Usage();
         std::string error;
         if (!command.run(options, error)) {
             std::fprintf(stderr, "atlas: %s\n", error.c_str());
