@@ -390,7 +390,9 @@ private:
 bool ParseScore(const std::string& text, Score& score, ParseError& error) {
     score = Score{};
     Parser parser(score);
-    std::istringstream in(text);
+    // Editors on some systems start a UTF-8 file with a byte-order mark; it is not part of line 1.
+    const bool bom = text.rfind("\xEF\xBB\xBF", 0) == 0;
+    std::istringstream in(bom ? text.substr(3) : text);
     std::string line;
     int number = 0;
     try {
