@@ -11,6 +11,7 @@ HeadlessPlatform::~HeadlessPlatform() {
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (surface_) SDL_FreeSurface(surface_);
+    if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 bool HeadlessPlatform::init(const ApplicationOptions& options) {
