@@ -1,5 +1,7 @@
 #include "tools/atlas/OutputSet.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <sstream>
 
@@ -14,7 +16,8 @@ OutputSet::~OutputSet() {
 bool OutputSet::stage(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    const std::string temp = path + ".tmp";
+    // The process id keeps two commands that write the same file at once from sharing a temporary.
+    const std::string temp = path + "." + std::to_string(getpid()) + ".tmp";
     if (!eng::FileUtils::getInstance()->writeFileSynced(temp, bytes.data(), bytes.size())) {
         eng::FileUtils::getInstance()->removeFile(temp);
         error = path + ": cannot write the file";
