@@ -14,6 +14,7 @@ file(GLOB_RECURSE HT_ART_SVGS CONFIGURE_DEPENDS "${HT_ART_DIR}/*.svg")
 file(GLOB HT_ATLAS_MANIFESTS CONFIGURE_DEPENDS "${HT_ART_DIR}/atlases/*.json")
 
 set(HT_ATLAS_OUTPUTS "")
+set(HT_ATLAS_NAMES "")
 
 # Reads a JSON file into `out_var`; it is read again whenever it changes.
 function(ht_read_json file out_var)
@@ -60,6 +61,10 @@ foreach(manifest IN LISTS HT_ATLAS_MANIFESTS)
   if(err)
     message(FATAL_ERROR "${manifest}: cannot read the atlas name: ${err}")
   endif()
+  if(atlas IN_LIST HT_ATLAS_NAMES)
+    message(FATAL_ERROR "${manifest}: another manifest already writes the atlas \"${atlas}\"")
+  endif()
+  list(APPEND HT_ATLAS_NAMES "${atlas}")
   get_filename_component(sheet_name "${atlas}" NAME)
   ht_json_length("${json}" count frames)
   set(rasters "")
