@@ -67,10 +67,10 @@ InputNumberLayer* InputNumberLayer::create() {
 bool InputNumberLayer::init() {
     if (!Layer::init()) return false;
     const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
-    // The panel's colour is fully transparent: it only centres the keypad.
-    eng::LayerColor* panel =
-        eng::LayerColor::create(eng::Color4B(0, 0, 0, 0), kPanelSize.width, kPanelSize.height);
+    // The panel would be fully transparent: a plain node of its size centres the keypad.
+    eng::Node* panel = eng::Node::create();
     if (!panel) return false;
+    panel->setContentSize(kPanelSize);
     panel->setPosition(visible.width * 0.5f - kPanelSize.width * 0.5f,
                        visible.height * 0.5f - kPanelSize.height * 0.5f);
     addChild(panel);

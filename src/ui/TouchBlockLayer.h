@@ -16,6 +16,13 @@ class TouchBlockLayer : public eng::LayerColor, public GameProtocol {
 public:
     static TouchBlockLayer* create(const eng::Color4B& color);
 
+    // The colour the layer is filled with. It is kept apart from the node's own colour and
+    // opacity, which cascade: a dimming black layer must not darken the box it holds.
+    const eng::Color4B& GetFillColor() const { return fillColor_; }
+    void SetFillColor(const eng::Color4B& color) { fillColor_ = color; }
+
+    void draw(eng::Renderer& renderer, const eng::VisitState& state) override;
+
     const char* getDescription() const override { return "TouchBlockLayer"; }
 
 protected:
@@ -26,4 +33,7 @@ protected:
     virtual void onTouchMoved(eng::Touch* touch, eng::Event* event);
     virtual void onTouchEnded(eng::Touch* touch, eng::Event* event);
     virtual void onTouchCancelled(eng::Touch* touch, eng::Event* event);
+
+private:
+    eng::Color4B fillColor_;
 };

@@ -7,8 +7,10 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerTouchOneByOne.h"
 #include "engine/core/String.h"
+#include "engine/render/LayerColor.h"
 #include "engine/render/Menu.h"
 #include "engine/render/MenuItem.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Scale9Sprite.h"
 #include "story/CustomText.h"
 #include "ui/CustomMessageBox.h"
@@ -67,8 +69,10 @@ TEST_F(MessageBoxTest, StandardLayout) {
     ASSERT_TRUE(close && ask && none);
 
     EXPECT_EQ(close->GetBoxSize(), eng::Size(480.0f, 300.0f));
-    EXPECT_EQ(close->getColor(), eng::Color3B::BLACK);
-    EXPECT_EQ(close->getOpacity(), 192);
+    EXPECT_EQ(close->GetFillColor(), eng::Color4B(0, 0, 0, 192));
+    // The dimming does not darken the box itself.
+    EXPECT_EQ(close->GetBoxSprite()->getDisplayedColor(), eng::Color3B::WHITE);
+    EXPECT_EQ(close->GetBoxSprite()->getDisplayedOpacity(), 255);
     EXPECT_EQ(close->GetBoxSprite()->getPosition(),
               eng::Vec2(Visible().width * 0.5f, Visible().height * 0.5f));
     EXPECT_EQ(Button(close, 0)->getPosition(), eng::Vec2(240.0f, 60.0f));
@@ -88,6 +92,25 @@ TEST_F(MessageBoxTest, StandardLayout) {
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->getContentSize(), eng::Size(440.0f, 160.0f));
     EXPECT_EQ(message->getPosition(), eng::Vec2(20.0f, 120.0f));
+}
+
+TEST_F(MessageBoxTest, TheScreenBehindIsDimmedButTheBoxIsNot) {
+    root_->addChild(eng::LayerColor::create(eng::Color4B::WHITE), -1);
+    CustomMessageBox* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, "");
+    ASSERT_NE(box, nullptr);
+    root_->addChild(box);
+    Step(1);
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(eng::Director::getInstance()->getRenderer()->readPixels(rgba, width, height));
+    ASSERT_EQ(width, static_cast<int>(Visible().width));
+    auto red = [&](float x, float y) {
+        return rgba[(static_cast<size_t>(height - 1 - static_cast<int>(y)) * width + static_cast<size_t>(x)) *
+                    4];
+    };
+    EXPECT_NEAR(red(50, 50), 255 - 192, 3);  // white under black at 192 / 255
+    const eng::Vec2 inside = box->GetBoxSprite()->getPosition() + eng::Vec2(-150.0f, 100.0f);
+    EXPECT_GT(red(inside.x, inside.y), 150);
 }
 
 TEST_F(MessageBoxTest, ACallersRecordPlacesItsButtonsAcrossTheBox) {
