@@ -80,6 +80,16 @@ struct Context {
     bool HasFile(const std::string& relative) const {
         return fs::is_regular_file(fs::path(assetDir) / relative);
     }
+    // A frame name may be a pattern of an animation ("fire_{N}.png"): its first frame, 0 or 1, must exist.
+    bool HasFrame(const std::string& name) const {
+        if (name.find("{N}") == std::string::npos) return frames.count(name) != 0;
+        for (int first : {0, 1}) {
+            std::string frame = name;
+            ReplaceString(frame, "{N}", first);
+            if (frames.count(frame)) return true;
+        }
+        return false;
+    }
 };
 
 // --- which keys exist -------------------------------------------------------------------------
@@ -93,7 +103,7 @@ bool Exists(const Context& c, Kind kind, const std::string& key) {
             return s.GetResource(key) != nullptr;
         case Kind::PICTURE: {
             const ResourceData picture(key);
-            return picture.isFrame ? c.frames.count(picture.name) != 0 : c.HasFile(picture.name);
+            return picture.isFrame ? c.HasFrame(picture.name) : c.HasFile(picture.name);
         }
         case Kind::SOUND:
             return c.sounds.count(key) != 0;
@@ -365,7 +375,7 @@ void ReadFrames(Context& c) {
 
 void CheckFiles(Context& c) {
     for (const auto& [key, resource] : c.kor->GetResourceTable()) {
-        if (resource.isFrame && !c.frames.count(resource.name))
+        if (resource.isFrame && !c.HasFrame(resource.name))
             c.Report("resource " + key + ": no atlas has the frame " + resource.name);
         if (!resource.isFrame && !c.HasFile(resource.name))
             c.Report("resource " + key + ": no file " + resource.name);
