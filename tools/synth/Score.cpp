@@ -186,10 +186,11 @@ private:
         } else if (k == "steps") {
             Expect(t, 1, 1);
             score_.stepsPerBeat = Integer(t[1], 1, 64, "steps");
-            score_.stepsPerBar = score_.stepsPerBeat * 4;
+            if (!barSet_) score_.stepsPerBar = score_.stepsPerBeat * 4;
         } else if (k == "bar") {
             Expect(t, 1, 1);
             score_.stepsPerBar = Integer(t[1], 1, 1024, "bar");
+            barSet_ = true;
         } else if (k == "loop") {
             Expect(t, 1, 1);
             if (t[1] != "on" && t[1] != "off") throw Failure{"loop is \"on\" or \"off\""};
@@ -381,6 +382,7 @@ public:
 private:
     Score& score_;
     Block block_ = Block::None;
+    bool barSet_ = false;  // an explicit bar length outlasts a later change of steps
     std::string blockName_;
     int blockLine_ = 0;
 };
