@@ -166,27 +166,49 @@ void TMXLayer::setTileGID(uint32_t gid, const Vec2& cell) {
         removeTileAt(cell);
         return;
     }
-    gids_[static_cast<size_t>(index)] = gid;
     Sprite* sprite = tileSprites_.empty() ? nullptr : tileSprites_[static_cast<size_t>(index)];
-    if (sprite == nullptr) return;
-    const Tileset* ts = tilesetFor(gid);
-    if (ts != nullptr && ts->texture != nullptr) {
-        setupTileSprite(sprite, index, gid);  // the same sprite keeps its actions and callers' pointers
-    } else {
-        tileSprites_[static_cast<size_t>(index)] = nullptr;
-        removeChild(sprite);
+    if (sprite != nullptr) {
+        const Tileset* ts = tilesetFor(gid);
+        if (ts != nullptr && ts->texture != nullptr) {
+            setupTileSprite(sprite, index, gid);  // the same sprite keeps its actions and callers' pointers
+        } else {
+            removeChild(sprite);  // no picture for the new tile; the GID is still kept below
+        }
     }
+    gids_[static_cast<size_t>(index)] = gid;
 }
 
 void TMXLayer::removeTileAt(const Vec2& cell) {
     long index = cellIndex(cell);
     if (index < 0) return;
-    gids_[static_cast<size_t>(index)] = 0;
-    if (tileSprites_.empty()) return;
-    if (Sprite* sprite = tileSprites_[static_cast<size_t>(index)]) {
-        tileSprites_[static_cast<size_t>(index)] = nullptr;
-        removeChild(sprite);
+    Sprite* sprite = tileSprites_.empty() ? nullptr : tileSprites_[static_cast<size_t>(index)];
+    if (sprite != nullptr) {
+        removeChild(sprite);  // empties the cell too
+    } else {
+        gids_[static_cast<size_t>(index)] = 0;
     }
+}
+
+bool TMXLayer::forgetTileSprite(Node* child) {
+    if (child == nullptr || child->getParent() != this || tileSprites_.empty()) return false;
+    int index = child->getTag();
+    if (index < 0 || static_cast<size_t>(index) >= tileSprites_.size() ||
+        tileSprites_[static_cast<size_t>(index)] != child) {
+        return false;
+    }
+    tileSprites_[static_cast<size_t>(index)] = nullptr;
+    gids_[static_cast<size_t>(index)] = 0;
+    return true;
+}
+
+void TMXLayer::removeChild(Node* child, bool cleanup) {
+    forgetTileSprite(child);
+    Node::removeChild(child, cleanup);
+}
+
+void TMXLayer::removeAllChildren() {
+    for (Node* child : getChildren()) forgetTileSprite(child);
+    Node::removeAllChildren();
 }
 
 void TMXLayer::drawTile(Renderer& renderer, const VisitState& state, int x, int y, uint32_t gid) {

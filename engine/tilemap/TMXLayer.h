@@ -49,6 +49,10 @@ public:
     // The lower-left corner of the cell in the layer's space (y up).
     Vec2 getPositionAt(const Vec2& cell) const;
 
+    // A tile sprite leaving the layer takes its tile with it: the cell becomes empty.
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildren() override;
+
     void draw(Renderer& renderer, const VisitState& state) override;
     const char* getDescription() const override { return "TMXLayer"; }
 
@@ -62,6 +66,8 @@ private:
     // The tile's picture in its texture (pixels, y down).
     SDL_Rect sourceRect(const Tileset& ts, uint32_t gid) const;
     void setupTileSprite(Sprite* sprite, long index, uint32_t gid);
+    // Forgets the sprite of the cell it stands for and empties that cell; false for other children.
+    bool forgetTileSprite(Node* child);
     void drawTile(Renderer& renderer, const VisitState& state, int x, int y, uint32_t gid);
 
     std::string layerName_;

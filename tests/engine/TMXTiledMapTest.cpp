@@ -117,6 +117,13 @@ TEST_F(TMXTiledMapTest, TileSpritesFollowTheirCell) {
     EXPECT_EQ(layer->getTileGIDAt(eng::Vec2(1, 0)), 0u);
     EXPECT_EQ(tile->getParent(), nullptr);
 
+    // A tile sprite taken off the layer by the game takes its tile along.
+    eng::Sprite* corner = layer->getTileAt(eng::Vec2(0, 0));
+    ASSERT_NE(corner, nullptr);
+    corner->removeFromParent();
+    EXPECT_EQ(layer->getTileGIDAt(eng::Vec2(0, 0)), 0u);
+    EXPECT_EQ(layer->getTileAt(eng::Vec2(0, 0)), nullptr);
+
     layer->setTileGID(2, eng::Vec2(2, 0));
     EXPECT_EQ(layer->getTileGIDAt(eng::Vec2(2, 0)), 2u);
     layer->removeTileAt(eng::Vec2(2, 0));
