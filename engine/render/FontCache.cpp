@@ -72,10 +72,8 @@ const BMFontEntry* FontCache::getBMFont(const std::string& file) {
         return nullptr;
     }
     auto entry = std::make_unique<BMFontEntry>();
-    if (!ParseBMFont(text.data(), text.size(), entry->data)) {
-        log("[Label] %s is not a bitmap font", file.c_str());
-        return nullptr;
-    }
+    // The parser has logged what is wrong.
+    if (!ParseBMFont(text.data(), text.size(), entry->data)) return nullptr;
     for (const std::string& page : entry->data.pages) {
         std::string path;
         std::vector<unsigned char> bytes;

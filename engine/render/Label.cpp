@@ -120,16 +120,17 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
         return label;
     }
     delete label;
-    log("Label '%s' create failed!", text.c_str());
     return nullptr;
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    if (fontFile.empty() || !FontCache::getInstance()->getTTF(fontFile, static_cast<int>(std::lround(fontSize)))) {
-        log("Label '%s' create failed!", text.c_str());
+    if (fontFile.empty()) {
+        log("[Label] no font file given for '%s'", text.c_str());
         return nullptr;
     }
+    // The font cache has logged why the font cannot be used.
+    if (!FontCache::getInstance()->getTTF(fontFile, static_cast<int>(std::lround(fontSize)))) return nullptr;
     auto* label = new Label();
     if (label->initWithTTF(text, fontFile, fontSize, dimensions, hAlignment, vAlignment)) {
         label->autorelease();
@@ -147,7 +148,6 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
         return label;
     }
     delete label;
-    log("Label '%s' create failed!", text.c_str());
     return nullptr;
 }
 

@@ -25,10 +25,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
         return false;
     }
     PlistAtlas atlas;
-    if (!ParsePlistAtlas(data.data(), data.size(), atlas)) {
-        log("[SpriteFrameCache] %s is not a sprite atlas", plist.c_str());
-        return false;
-    }
+    // The parser has logged what is wrong.
+    if (!ParsePlistAtlas(data.data(), data.size(), atlas)) return false;
     std::string texturePath = textureFile;
     if (texturePath.empty() && !JoinAssetPath(AssetFolder(plist), atlas.textureFileName, texturePath)) {
         log("[SpriteFrameCache] %s names no usable texture ('%s')", plist.c_str(), atlas.textureFileName.c_str());
