@@ -73,15 +73,14 @@ long FilterRow(uint8_t type, const uint8_t* row, const uint8_t* up, size_t strid
     }
 }
 
-// PNG rows [first, last) of the picture, each with its filter byte, into `out` (the whole
-// filtered picture).
+// PNG rows [first, last) of the picture, each with its filter byte, into `out`.
 void FilterRows(const Image& image, int first, int last, uint8_t* out) {
     const size_t stride = static_cast<size_t>(image.width) * 4;
     const std::vector<uint8_t> zeros(stride, 0);
     for (int y = first; y < last; ++y) {
         const uint8_t* row = image.at(0, y);
         const uint8_t* up = y > 0 ? image.at(0, y - 1) : zeros.data();
-        uint8_t* dst = out + (stride + 1) * y;
+        uint8_t* dst = out + (stride + 1) * (y - first);
         // A row equal to the one above (empty page space, flat fills) needs no search.
         if (std::memcmp(row, up, stride) == 0) {
             dst[0] = 2;
@@ -208,16 +207,22 @@ std::vector<uint8_t> EncodePng(const Image& image, int level) {
     // joined into one zlib stream (each but the last ends on a byte boundary with a sync flush):
     // a 2048 x 2048 page then costs a fraction of one thread's time.
     const size_t stride = static_cast<size_t>(image.width) * 4;
-    std::vector<uint8_t> filtered((stride + 1) * image.height);
     const int bands = std::clamp(image.height / kRowsPerBand, 1,
                                  static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
-    std::vector<std::vector<uint8_t>> deflated(static_cast<size_t>(bands));
+    struct Band {
+        std::vector<uint8_t> deflated;
+        uLong adler = 0;
+        size_t size = 0;
+    };
+    std::vector<Band> done(static_cast<size_t>(bands));
     auto work = [&](int band) {
         const int first = image.height * band / bands, last = image.height * (band + 1) / bands;
+        Band& out = done[static_cast<size_t>(band)];
+        out.size = (stride + 1) * static_cast<size_t>(last - first);
+        std::vector<uint8_t> filtered(out.size);
         FilterRows(image, first, last, filtered.data());
-        const size_t begin = (stride + 1) * first, end = (stride + 1) * last;
-        deflated[static_cast<size_t>(band)] =
-            DeflateRaw(filtered.data() + begin, end - begin, level, band + 1 == bands);
+        out.deflated = DeflateRaw(filtered.data(), filtered.size(), level, band + 1 == bands);
+        out.adler = adler32(adler32(0L, nullptr, 0), filtered.data(), static_cast<uInt>(filtered.size()));
     };
     std::vector<std::thread> threads;
     for (int band = 1; band < bands; ++band) threads.emplace_back(work, band);
@@ -225,9 +230,12 @@ std::vector<uint8_t> EncodePng(const Image& image, int level) {
     for (std::thread& t : threads) t.join();
 
     std::vector<uint8_t> packed = {0x78, 0x9c};  // zlib header: deflate, 32 KiB window
-    for (const auto& part : deflated) packed.insert(packed.end(), part.begin(), part.end());
-    AppendBigEndian(packed, static_cast<uint32_t>(adler32(adler32(0L, nullptr, 0), filtered.data(),
-                                                          static_cast<uInt>(filtered.size()))));
+    uLong adler = adler32(0L, nullptr, 0);
+    for (const Band& band : done) {
+        packed.insert(packed.end(), band.deflated.begin(), band.deflated.end());
+        adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.size));
+    }
+    AppendBigEndian(packed, static_cast<uint32_t>(adler));
 
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     std::vector<uint8_t> header;
