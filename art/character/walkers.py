@@ -188,6 +188,33 @@ MEMBERS = {
         back_extra='<path d="M20 37 Q32 42 44 37 L46 30 L32 34 L18 30 Z" fill="#1e1626"/>',
         eyes="#ffe08e",
     ),
+    "enemy": dict(
+        scale=0.94, skin="#e8e4ee", cloth="#d8d2de", legs="#b8b0c0", shoes="#8a8090", robe=True,
+        note="the tower's common foe: a pale hooded imp (the game tints its stronger kin)",
+        front='<path d="M16 30 Q14 4 32 4 Q50 4 48 30 Q46 20 40 18 Q32 22 24 18 Q18 20 16 30 Z" fill="#d8d2de"/>'
+              '<path d="M24 4 L18 -1 L22 8 Z M40 4 L46 -1 L42 8 Z" fill="#d8d2de"/>',
+        back='<path d="M16 30 Q14 4 32 4 Q50 4 48 30 Q46 36 32 37 Q18 36 16 30 Z" fill="#d8d2de"/>'
+             '<path d="M24 4 L18 -1 L22 8 Z M40 4 L46 -1 L42 8 Z" fill="#d8d2de"/>',
+        side='<path d="M19 24 Q18 4 34 4 Q50 5 48 28 Q46 34 42 35 Q40 22 34 18 Q26 16 19 24 Z" fill="#d8d2de"/>'
+             '<path d="M38 5 L44 -1 L44 9 Z" fill="#d8d2de"/>',
+        neck_front='', neck_side='', back_extra='', eyes="#e0483e", no_mouth=True,
+    ),
+    "fe_rival": dict(
+        scale=1.0, skin="#f5cfae", cloth="#fff8ec", legs="#4a3a6a", shoes="#4a2f27", robe=False,
+        note="the eating-contest rival: a round cook in a tall white hat and a red neckerchief",
+        front='<path d="M20 14 Q16 2 24 0 Q28 -2 32 2 Q36 -2 40 0 Q48 2 44 14 Z" fill="#ffffff"/>'
+              '<path d="M19 14 H45 V20 H19 Z" fill="#ffffff"/>'
+              '<path d="M24 31 Q28 28 32 31 Q36 28 40 31" fill="none" stroke-width="2"/>',
+        back='<path d="M20 14 Q16 2 24 0 Q28 -2 32 2 Q36 -2 40 0 Q48 2 44 14 Z" fill="#ffffff"/>'
+             '<path d="M18 22 Q18 14 32 14 Q46 14 46 22 Q46 32 32 34 Q18 32 18 22 Z" fill="#7a4a28"/>'
+             '<path d="M19 14 H45 V20 H19 Z" fill="#ffffff"/>',
+        side='<path d="M22 14 Q18 2 26 0 Q30 -2 34 2 Q38 -2 42 0 Q50 2 46 14 Z" fill="#ffffff"/>'
+             '<path d="M21 14 H47 V20 H21 Z" fill="#ffffff"/>'
+             '<path d="M17 31 Q21 29 25 31" fill="none" stroke-width="2"/>',
+        neck_front='<path d="M24 37 Q32 42 40 37 L38 34 H26 Z" fill="#e0483e"/>',
+        neck_side='<path d="M26 37 Q32 41 38 37 L37 34 H27 Z" fill="#e0483e"/>', back_extra='',
+        no_mouth=True,
+    ),
 }
 
 def legs(m, view, frame):
