@@ -1,7 +1,6 @@
 #include "frame/GalleryScene.h"
 
 #include "engine/core/ActionInstant.h"
-#include "engine/core/Director.h"
 #include "engine/core/String.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/Label.h"
@@ -10,6 +9,7 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "frame/GameState.h"
+#include "frame/SceneManager.h"
 #include "frame/StringUtil.h"
 #include "story/CustomText.h"
 #include "ui/ButtonNode.h"
@@ -96,7 +96,7 @@ bool GalleryScene::init() {
 }
 
 void GalleryScene::MoveToBackScene() {
-    eng::Director::getInstance()->end();
+    GameState::getInstance()->NextScene(SCENE_TITLE);
 }
 
 void GalleryScene::AddTitle() {

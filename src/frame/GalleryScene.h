@@ -14,7 +14,7 @@ class ButtonNode;
 
 // The developer screen (`hearthtower --gallery`): every toolkit widget with Korean and English
 // texts, the message boxes and the keypad opened from its buttons, and the keys they report shown
-// in the label named "result". The back key asks before it ends the program.
+// in the label named "result". The back key asks before it leaves for the title.
 class GalleryScene : public SceneBase {
 public:
     static eng::Scene* createScene();

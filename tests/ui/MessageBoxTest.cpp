@@ -150,10 +150,12 @@ TEST_F(MessageBoxTest, PushesOutsideTheListAreIgnoredAndABoxWithoutCallbackStill
 
     CustomMessageBox* silent = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, "y");
     ASSERT_NE(silent, nullptr);
+    silent->retain();
     root_->addChild(silent);
     Step(1);
     Tap(Button(silent, 0));
     EXPECT_EQ(silent->getParent(), nullptr);
+    silent->release();
 }
 
 TEST_F(MessageBoxTest, AnOwnerMayDropTheBoxFromItsCallback) {
