@@ -4,11 +4,21 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/TransitionFade.h"
+#include "frame/FrontScenes.h"
 
 namespace {
 std::map<int, SceneManager::Factory>& Table() {
     // One row per scene; Move reads NEXT_SCENE and TEXT, Story and NewFameHall the whole object.
     static std::map<int, SceneManager::Factory> factories = {
+        {SCENE_TITLE, [](const Json::Value&) { return TitleScene::createScene(); }},
+        {SCENE_STAFF, [](const Json::Value&) { return StaffScene::createScene(); }},
+        {SCENE_LOADING, [](const Json::Value&) { return LoadingScene::createScene(); }},
+        {SCENE_MOVE,
+         [](const Json::Value& p) {
+             const int next = p.isObject() && p["NEXT_SCENE"].isInt() ? p["NEXT_SCENE"].asInt() : SCENE_TITLE;
+             const std::string text = p.isObject() && p["TEXT"].isString() ? p["TEXT"].asString() : "";
+             return MoveScene::createScene(next, text);
+         }},
     };
     return factories;
 }

@@ -1,0 +1,326 @@
+#include "frame/FrontScenes.h"
+
+#include "engine/core/ActionInstant.h"
+#include "engine/core/ActionInterval.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/core/String.h"
+#include "engine/render/Label.h"
+#include "engine/render/LayerColor.h"
+#include "engine/render/Menu.h"
+#include "engine/render/MenuItem.h"
+#include "engine/render/Sprite.h"
+#include "frame/GameState.h"
+#include "frame/SceneManager.h"
+#include "state/GameData.h"
+#include "state/GameDataBase.h"
+#include "state/SaveLoadLayer.h"
+#include "system/SystemLayer.h"
+#include "ui/CustomMessageBox.h"
+#include "ui/WidgetBuilder.h"
+
+namespace {
+constexpr int kChallengeSlot = 99;
+constexpr int kStorySlots = 6;
+constexpr int kPulseTag = 1;
+const char kVersion[] = "Ver2.12k";
+
+GameState* State() { return GameState::getInstance(); }
+
+std::string Text(const char* key) { return State()->GetSystemString(key); }
+
+eng::Menu* AddMenu(eng::Node* parent, int z) {
+    auto* menu = eng::Menu::create();
+    if (!menu) return nullptr;
+    menu->setPosition(eng::Vec2(0.0f, 0.0f));
+    parent->addChild(menu, z);
+    return menu;
+}
+
+// The callback of a menu item bound to a member of the scene.
+template <class T>
+eng::MenuItem::Callback Bind(T* self, void (T::*method)(eng::Ref*)) {
+    return [self, method](eng::Ref* sender) { (self->*method)(sender); };
+}
+
+void SetCallback(eng::MenuItem* item, eng::MenuItem::Callback callback, const char* name) {
+    if (!item) return;
+    item->setCallback(std::move(callback));
+    item->setName(name);
+}
+
+eng::Scene* Wrap(eng::Layer* layer, const char* name) {
+    eng::Scene* scene = SceneBase::WrapInScene(layer);
+    if (scene && name) layer->setName(name);
+    return scene;
+}
+}  // namespace
+
+eng::Label* AddCentredMessage(eng::Node* parent, const std::string& text) {
+    const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    const eng::Vec2 origin = eng::Director::getInstance()->getVisibleOrigin();
+    if (auto* black = eng::LayerColor::create(eng::Color4B(0, 0, 0, 255), visible.width, visible.height)) {
+        black->setPosition(origin);
+        parent->addChild(black);
+    }
+    eng::Label* label = CreateLabel(parent, text, origin.x + visible.width / 2, origin.y + visible.height / 2, 48,
+                                    eng::Color3B::WHITE, 20, -1);
+    if (label) label->setName("message");
+    return label;
+}
+
+// ---------------------------------------------------------------- title
+
+eng::Scene* TitleScene::createScene() { return Wrap(create(), "title"); }
+
+bool TitleScene::init() {
+    if (!SceneBase::init()) return false;
+    const float w = visibleSize_.width, h = visibleSize_.height;
+
+    if (eng::Sprite* back = CreateSprite(this, State()->GetResource("TITLE_BACK"), w / 2, h / 2, 0, -1)) {
+        const float pictureHeight = back->getContentSize().height;
+        // The picture fills the visible height whatever the design (it is drawn for the tall one).
+        if (pictureHeight > 0.0f && pictureHeight != h) back->setScaleY(h / pictureHeight);
+    }
+    CreateSprite(this, State()->GetResource("TITLE"), w / 2, h / 2 + 150, 10, -1);
+
+    eng::Menu* menu = AddMenu(this, 10);
+    if (!menu) return false;
+    menu->setName("menu");
+    const ResourceData& button = State()->GetResource("TITLE_BUTTON");
+    start_ = CreateTextMenuItem(menu, button, Text("TITLE_START_LITE"), w / 2, h / 2 - 120, 32, eng::Color3B::BLACK,
+                                10, -1);
+    SetCallback(start_, Bind(this, &TitleScene::Start), "start");
+    continue_ = CreateTextMenuItem(menu, button, Text("TITLE_CONTINUE_LITE"), w / 2, h / 2 - 20, 32,
+                                   eng::Color3B::BLACK, 10, -1);
+    SetCallback(continue_, Bind(this, &TitleScene::Continue), "continue");
+
+    // The story run's entries: a new family, a saved family (while a slot exists), the hall of fame.
+    const float rowY = h / 2 - 220;
+    struct StoryButton {
+        const char* text;
+        const char* name;
+        void (TitleScene::*action)(eng::Ref*);
+        float x;
+    } story[] = {
+        {"TITLE_NEW_GAME", "new_story", &TitleScene::NewStory, w / 2 - 250},
+        {"TITLE_LOAD_GAME", "load_story", &TitleScene::LoadStory, w / 2},
+        {"TITLE_FAME_HALL", "fame_hall", &TitleScene::FameHall, w / 2 + 250},
+    };
+    for (const auto& b : story) {
+        eng::MenuItem* item = CreateTextMenuItem(menu, button, Text(b.text), b.x, rowY, 30, eng::Color3B::BLACK, 10, -1);
+        if (!item) continue;
+        item->setScale(0.75f);
+        SetCallback(item, Bind(this, b.action), b.name);
+        if (b.action == &TitleScene::LoadStory) loadStory_ = item;
+    }
+
+    SetCallback(CreateMenuItem(menu, State()->GetResource("SYSTEM_BUTTON"), 150, 60, 10, -1),
+                Bind(this, &TitleScene::ShowSystem), "system");
+    SetCallback(CreateMenuItem(menu, State()->GetResource("STAFF_BUTTON"), 50, 60, 10, -1),
+                Bind(this, &TitleScene::Staff), "staff");
+
+    if (eng::Label* version = CreateLabel(this, kVersion, w - 15, 5, 24, 20, -1)) {
+        version->setAnchorPoint(eng::Vec2(1.0f, 0.0f));
+        version->setName("version");
+    }
+
+    saveLoad_ = SaveLoadLayer::create(SaveLoadLayer::MODE_LOAD);
+    if (saveLoad_) {
+        saveLoad_->setName("load_screen");
+        saveLoad_->setPosition(eng::Vec2(0.0f, 0.0f));
+        saveLoad_->setVisible(false);
+        saveLoad_->SetBackCallback([this](eng::Ref* s) { BackToTitle(s); });
+        addChild(saveLoad_, 1000);
+    }
+    system_ = SystemLayer::create(SystemLayer::TYPE_TITLE);
+    if (system_) {
+        system_->setName("system_menu");
+        system_->setPosition(eng::Vec2(0.0f, 0.0f));
+        system_->SetCallback([this](eng::Ref* m) { OnSystemClosed(m); });
+        addChild(system_, 1001);
+    }
+
+    RefreshChallengeButtons();
+    State()->PlayMusic("BGM_TITLE", true);
+    return true;
+}
+
+bool TitleScene::IsContinuable() {
+    for (int slot = 0; slot < kStorySlots; ++slot)
+        if (GameDataBase::IsLoadAble(slot)) return true;
+    return false;
+}
+
+void TitleScene::RefreshChallengeButtons() {
+    const bool saved = GameDataBase::IsLoadAble(kChallengeSlot);
+    if (continue_) continue_->setVisible(saved);
+    if (loadStory_) loadStory_->setVisible(IsContinuable());
+    if (!start_) return;
+    start_->stopActionByTag(kPulseTag);
+    start_->setScale(1.0f);
+    if (saved) return;
+    auto* pulse = eng::RepeatForever::create(
+        eng::Sequence::create(eng::ScaleTo::create(0.3f, 1.1f), eng::ScaleTo::create(0.3f, 0.95f), nullptr));
+    if (!pulse) return;
+    pulse->setTag(kPulseTag);
+    start_->runAction(pulse);
+}
+
+void TitleScene::Start(eng::Ref*) {
+    if (!GameDataBase::IsLoadAble(kChallengeSlot)) {
+        State()->NextScene(SCENE_CHALLENGE_CHARACTER);
+        return;
+    }
+    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_OK_CANCEL, Text("START_WARNING"),
+                                         [this](eng::Ref* m) { OnStartWarning(m); });
+    if (!box) return;
+    box->setName("start_warning");
+    box->setPosition(eng::Vec2(0.0f, 0.0f));
+    addChild(box, 10000);
+}
+
+void TitleScene::OnStartWarning(eng::Ref* message) {
+    auto* key = dynamic_cast<eng::String*>(message);
+    if (key && key->isEqual("OK")) State()->NextScene(SCENE_CHALLENGE_CHARACTER);
+}
+
+void TitleScene::Continue(eng::Ref*) {
+    State()->SetSaveSlot(kChallengeSlot);
+    State()->NextScene(SCENE_LOADING);
+}
+
+void TitleScene::NewStory(eng::Ref*) {
+    State()->CreateGame();
+    if (GameData* game = GameState::getGame()) game->NewGame();
+    Json::Value move(Json::objectValue);
+    move["NEXT_SCENE"] = SCENE_TOWN;
+    move["TEXT"] = "LOADING";
+    State()->NextScene(SCENE_MOVE, move);
+}
+
+void TitleScene::LoadStory(eng::Ref*) {
+    if (!saveLoad_) return;
+    saveLoad_->Refresh(SaveLoadLayer::MODE_LOAD);
+    saveLoad_->setVisible(true);
+}
+
+void TitleScene::FameHall(eng::Ref*) { State()->NextScene(SCENE_FAME_HALL); }
+
+void TitleScene::BackToTitle(eng::Ref*) {
+    if (saveLoad_) saveLoad_->setVisible(false);
+}
+
+void TitleScene::ShowSystem(eng::Ref*) {
+    if (system_) system_->setVisible(true);
+}
+
+void TitleScene::OnSystemClosed(eng::Ref*) {
+    if (system_) system_->setVisible(false);
+    RefreshChallengeButtons();
+}
+
+void TitleScene::Staff(eng::Ref*) { State()->NextScene(SCENE_STAFF); }
+
+void TitleScene::PushBack() {
+    if (saveLoad_ && saveLoad_->isVisible()) {
+        saveLoad_->setVisible(false);
+        return;
+    }
+    if (system_ && system_->isVisible()) {
+        OnSystemClosed(nullptr);
+        return;
+    }
+    QuitPopup(Text("END_APP"));
+}
+
+void TitleScene::MoveToBackScene() { eng::Director::getInstance()->end(); }
+
+// ---------------------------------------------------------------- staff credits
+
+eng::Scene* StaffScene::createScene() { return Wrap(create(), "staff"); }
+
+bool StaffScene::init() {
+    if (!SceneBase::init()) return false;
+    leaving_ = false;
+    const float w = visibleSize_.width, h = visibleSize_.height;
+    if (eng::Label* list = CreateLabel(this, Text("STAFF_LIST"), w / 2, h - 20, 24, eng::Color3B::WHITE, 20, -1)) {
+        list->setAnchorPoint(eng::Vec2(0.5f, 1.0f));
+        list->setName("list");
+    }
+    eng::Menu* menu = AddMenu(this, 10);
+    if (!menu) return false;
+    eng::MenuItem* cancel =
+        State()->CreateCommandButton(menu, w / 2, 80, "COMMAND_CANCEL", Text("CANCEL"), eng::Size(170, 80));
+    SetCallback(cancel, [this](eng::Ref*) { PushBack(); }, "cancel");
+    return true;
+}
+
+void StaffScene::PushBack() {
+    if (leaving_) return;
+    leaving_ = true;
+    MoveToBackScene();
+}
+
+void StaffScene::MoveToBackScene() { State()->NextScene(SCENE_TITLE); }
+
+// ---------------------------------------------------------------- loading
+
+eng::Scene* LoadingScene::createScene() { return Wrap(create(), "loading"); }
+
+bool LoadingScene::init() {
+    if (!eng::Layer::init()) return false;
+    AddCentredMessage(this, Text("LOADING"));
+    scheduleOnce([this](float) { Load(); }, 0.01f, "load");
+    return true;
+}
+
+int LoadingScene::LoadCurrentSlot() {
+    State()->CreateGame();
+    GameData* game = GameState::getGame();
+    if (!game || !game->Load()) return -1;
+    if (game->GetAsset("GAME_MODE") == 1) {
+        game->SetAsset("LOAD_END", 1);
+        return SCENE_CHALLENGE;
+    }
+    return game->GetAsset("TURN") < 180 ? SCENE_TOWN : SCENE_FINAL_ANSWER;
+}
+
+void LoadingScene::Load() {
+    const int next = LoadCurrentSlot();
+    if (next >= 0) {
+        State()->NextScene(next);
+        return;
+    }
+    // A slot that cannot be read never opens an empty run: say so, then back to the title.
+    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, Text("LOAD_FAILED"),
+                                         [](eng::Ref* m) {
+                                             auto* key = dynamic_cast<eng::String*>(m);
+                                             if (key && !key->isEqual("POPUP")) State()->NextScene(SCENE_TITLE);
+                                         });
+    if (!box) {
+        State()->NextScene(SCENE_TITLE);
+        return;
+    }
+    box->setName("load_failed");
+    box->setPosition(eng::Director::getInstance()->getVisibleOrigin());
+    addChild(box, 100);
+}
+
+// ---------------------------------------------------------------- move
+
+eng::Scene* MoveScene::createScene(int nextScene, const std::string& text) {
+    return Wrap(create(nextScene, text), "move");
+}
+
+MoveScene* MoveScene::create(int nextScene, const std::string& text) {
+    return eng::CreateAutoreleased<MoveScene>(nextScene, text);
+}
+
+bool MoveScene::init(int nextScene, const std::string& text) {
+    if (!eng::Layer::init()) return false;
+    nextScene_ = nextScene;
+    AddCentredMessage(this, Text(text.empty() ? "MOVING" : text.c_str()));
+    scheduleOnce([this](float) { State()->NextScene(nextScene_); }, 0.01f, "move");
+    return true;
+}
