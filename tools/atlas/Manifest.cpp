@@ -47,7 +47,7 @@ bool ReadFrame(const JsonFile& file, const Json::Value& entry, int maxSide, Fram
     if (frame.width > maxSide || frame.height > maxSide) {
         error = file.fail(entry, "frame \"" + frame.name + "\" (" + std::to_string(frame.width) + " x " +
                                      std::to_string(frame.height) + ") is larger than the page (maxSize " +
-                                     std::to_string(maxSide) + " less padding and extrusion)");
+                                     std::to_string(maxSide) + " less twice the extrusion)");
         return false;
     }
     return true;
