@@ -46,8 +46,8 @@ bool ReadFrame(const JsonFile& file, const Json::Value& entry, int maxSide, Fram
     }
     if (frame.width > maxSide || frame.height > maxSide) {
         error = file.fail(entry, "frame \"" + frame.name + "\" (" + std::to_string(frame.width) + " x " +
-                                     std::to_string(frame.height) + ") is larger than the page (maxSize " +
-                                     std::to_string(maxSide) + " less twice the extrusion)");
+                                     std::to_string(frame.height) + ") is larger than the page: at most " +
+                                     std::to_string(maxSide) + " pixels a side (maxSize less the extrusion)");
         return false;
     }
     return true;
