@@ -103,6 +103,34 @@ SDL_Surface* NewCanvas(int width, int height) {
     return surface;
 }
 
+// Draws a glyph of a page over the canvas with straight alpha (both ARGB8888), tinted by the
+// colour. SDL's blit would darken the glyph's soft edges on the transparent canvas.
+void CompositeGlyph(SDL_Surface* page, const SDL_Rect& from, SDL_Surface* canvas, int toX, int toY,
+                    const Color4B& tint) {
+    for (int y = 0; y < from.h; ++y) {
+        int sy = from.y + y, dy = toY + y;
+        if (sy < 0 || sy >= page->h || dy < 0 || dy >= canvas->h) continue;
+        const auto* src = static_cast<const Uint32*>(page->pixels) + sy * (page->pitch / 4);
+        auto* dst = static_cast<Uint32*>(canvas->pixels) + dy * (canvas->pitch / 4);
+        for (int x = 0; x < from.w; ++x) {
+            int sx = from.x + x, dx = toX + x;
+            if (sx < 0 || sx >= page->w || dx < 0 || dx >= canvas->w) continue;
+            Uint32 s = src[sx], d = dst[dx];
+            float sa = static_cast<float>((s >> 24) & 0xFF) / 255.0f * tint.a / 255.0f;
+            if (sa <= 0.0f) continue;
+            float da = static_cast<float>((d >> 24) & 0xFF) / 255.0f;
+            float oa = sa + da * (1.0f - sa);
+            auto channel = [&](int shift, uint8_t tintChannel) {
+                float sc = static_cast<float>((s >> shift) & 0xFF) * tintChannel / 255.0f;
+                float dc = static_cast<float>((d >> shift) & 0xFF);
+                return static_cast<Uint32>((sc * sa + dc * da * (1.0f - sa)) / oa + 0.5f) & 0xFF;
+            };
+            dst[dx] = (static_cast<Uint32>(oa * 255.0f + 0.5f) << 24) | (channel(16, tint.r) << 16) |
+                      (channel(8, tint.g) << 8) | channel(0, tint.b);
+        }
+    }
+}
+
 // Pictures of text are limited so a runaway string cannot ask for a huge surface.
 constexpr int kMaxCanvasSide = 4096;
 
@@ -304,8 +332,9 @@ SDL_Surface* Label::renderBMFont() const {
             pen = 0;
         }
         lines.back().push_back({&glyph, pen});
+        int inkEnd = pen + glyph.xoffset + glyph.width;
         pen += glyph.xadvance;
-        widths.back() = std::max(widths.back(), std::max(pen, glyph.xoffset + glyph.width));
+        widths.back() = std::max(widths.back(), std::max(pen, inkEnd));
         previous = cp;
     }
     int widest = *std::max_element(widths.begin(), widths.end());
@@ -321,12 +350,8 @@ SDL_Surface* Label::renderBMFont() const {
             const BMGlyph& g = *placed.glyph;
             if (g.page < 0 || static_cast<size_t>(g.page) >= bmFont_->pages.size()) continue;
             SDL_Surface* page = bmFont_->pages[static_cast<size_t>(g.page)];
-            SDL_Rect from{g.x, g.y, g.width, g.height};
-            SDL_Rect to{x0 + placed.x + g.xoffset, y0 + g.yoffset, g.width, g.height};
-            SDL_SetSurfaceColorMod(page, textColor_.r, textColor_.g, textColor_.b);
-            SDL_SetSurfaceAlphaMod(page, textColor_.a);
-            SDL_SetSurfaceBlendMode(page, SDL_BLENDMODE_BLEND);
-            SDL_BlitSurface(page, &from, canvas, &to);
+            CompositeGlyph(page, SDL_Rect{g.x, g.y, g.width, g.height}, canvas, x0 + placed.x + g.xoffset,
+                           y0 + g.yoffset, textColor_);
         }
     }
     return canvas;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "EngineFixture.h"
+#include "engine/core/FileUtils.h"
 #include "engine/render/Label.h"
 #include "engine/render/LayerColor.h"
 #include "engine/render/Renderer.h"
@@ -186,6 +187,44 @@ TEST_F(Render, LabelsRenderTheirTextOnlyWhenItChanges) {
     EXPECT_FLOAT_EQ(boxed->getContentSize().width, 120);
     EXPECT_GT(boxed->getContentSize().height, 3 * 24);
     EXPECT_EQ(boxed->getString(), "one two three four five six seven eight");
+}
+
+TEST_F(Render, BitmapFontLabelsPlaceGlyphsByTheirAdvancesAndKerning) {
+    // Two 8 x 8 glyphs: 'A' solid white, 'B' white with a soft (half) alpha; 'A' then 'B' kern by -2.
+    SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            static_cast<Uint32*>(page->pixels)[y * (page->pitch / 4) + x] =
+                SDL_MapRGBA(page->format, 255, 255, 255, x < 8 ? 255 : 128);
+    ASSERT_EQ(IMG_SavePNG(page, (temp_.path() + "tiny.png").c_str()), 0);
+    SDL_FreeSurface(page);
+    eng::FileUtils::getInstance()->writeFileSynced(
+        temp_.path() + "tiny.fnt",
+        std::string("info face=\"tiny\" size=8\ncommon lineHeight=10 base=8 scaleW=16 scaleH=8 pages=1\n"
+                    "page id=0 file=\"tiny.png\"\nchars count=2\n"
+                    "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=1 xadvance=10 page=0\n"
+                    "char id=66 x=8 y=0 width=8 height=8 xoffset=1 yoffset=1 xadvance=9 page=0\n"
+                    "kernings count=1\nkerning first=65 second=66 amount=-2\n"));
+    auto* label = eng::Label::createWithBMFont(temp_.path() + "tiny.fnt", "AB\nB");
+    ASSERT_NE(label, nullptr);
+    // Pen: A at 0, B at 10 - 2 = 8 (drawn from 9), line ends at 17; two lines of 10.
+    EXPECT_EQ(label->getContentSize(), eng::Size(17, 20));
+    label->setTextColor(eng::Color4B(0, 255, 0, 255));
+    label->setAnchorPoint(eng::Vec2::ZERO);
+    label->setPosition(100, 100);
+    scene_->addChild(eng::LayerColor::create(eng::Color4B::BLACK));
+    scene_->addChild(label);
+    step(1);
+    std::string path = temp_.path() + "bm.png";
+    ASSERT_TRUE(director()->saveScreenshot(path));
+    Shot shot(path);
+    ASSERT_TRUE(shot.ok());
+    // Top line at design y 110..119 (y up): A solid green, B half-bright green, the gap black.
+    EXPECT_TRUE(Is(shot.at(103, 115), kGreen));
+    SDL_Color half = shot.at(12 + 100, 115);
+    EXPECT_EQ(half.r, 0);
+    EXPECT_NEAR(half.g, 128, 3);  // straight alpha: no darkened fringe
+    EXPECT_TRUE(Is(shot.at(100, 105), SDL_Color{0, 0, 0, 255}));
 }
 
 }  // namespace
