@@ -202,12 +202,12 @@ void GalleryScene::PlayEffect() {
 }
 
 void GalleryScene::AddButtons() {
-    struct ButtonSpec {
+    struct GalleryButton {
         const char* text;
         const char* name;
         void (GalleryScene::*action)();
     };
-    static const ButtonSpec kButtons[] = {
+    static const GalleryButton kButtons[] = {
         {"알림 · Close", "show_close", &GalleryScene::ShowCloseBox},
         {"질문 · Ask", "show_ask", &GalleryScene::ShowAskBox},
         {"세 버튼 · Three", "show_three", &GalleryScene::ShowThreeButtonBox},
@@ -218,15 +218,15 @@ void GalleryScene::AddButtons() {
     const ResourceData& box = GameState::getInstance()->GetResource("BOX");
     const float left = visibleSize_.width - 450.0f;
     int index = 0;
-    for (const ButtonSpec& spec : kButtons) {
+    for (const GalleryButton& entry : kButtons) {
         const float x = left + static_cast<float>(index % 3) * 170.0f;
         const float y = top_ - 320.0f - static_cast<float>(index / 3) * 72.0f;
-        eng::MenuItem* item = CreateScale9TextMenuItem(menu_, box, spec.text, x, y, 22,
+        eng::MenuItem* item = CreateScale9TextMenuItem(menu_, box, entry.text, x, y, 22,
                                                        eng::Size(160.0f, 60.0f), kDarkText, 0, index);
         ++index;
         if (!item) continue;
-        item->setName(spec.name);
-        const auto action = spec.action;
+        item->setName(entry.name);
+        const auto action = entry.action;
         item->setCallback([this, action](eng::Ref*) { (this->*action)(); });
     }
     CreateLabel(this, "결과 · Result", left - 60.0f, top_ - 460.0f, 22, kDarkText, 0, -1);

@@ -15,14 +15,14 @@ float StripX() {
     return (eng::Director::getInstance()->getVisibleSize().width - 640.0f) * 0.5f + 640.0f;
 }
 
-struct ButtonSpec {
+struct StripButton {
     const char* icon;
     const char* textKey;
     const char* name;
 };
-constexpr ButtonSpec kClose{"COMMAND_CANCEL", "CLOSE", "close"};
-constexpr ButtonSpec kCancel{"COMMAND_CANCEL", "CANCEL", "cancel"};
-constexpr ButtonSpec kOk{"COMMAND_OK", "OK", "ok"};
+constexpr StripButton kClose{"COMMAND_CANCEL", "CLOSE", "close"};
+constexpr StripButton kCancel{"COMMAND_CANCEL", "CANCEL", "cancel"};
+constexpr StripButton kOk{"COMMAND_OK", "OK", "ok"};
 
 }  // namespace
 
@@ -46,11 +46,11 @@ bool ButtonNode::initWithMenu(eng::Menu* menu, const Callback& callback) {
     if (!menu || !Node::init()) return false;
     callback_ = callback;
     GameState* state = GameState::getInstance();
-    auto make = [&](const ButtonSpec& spec, float x, float y) {
-        eng::MenuItem* item = state->CreateCommandButton(menu, x, y, spec.icon,
-                                                         state->GetSystemString(spec.textKey), kButtonSize);
+    auto make = [&](const StripButton& button, float x, float y) {
+        eng::MenuItem* item = state->CreateCommandButton(menu, x, y, button.icon,
+                                                         state->GetSystemString(button.textKey), kButtonSize);
         if (!item) return static_cast<eng::MenuItem*>(nullptr);
-        item->setName(spec.name);
+        item->setName(button.name);
         item->setCallback([this](eng::Ref* sender) { PushButton(sender); });
         item->retain();
         return item;

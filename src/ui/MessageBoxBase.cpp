@@ -35,7 +35,7 @@ bool MessageBoxBase::initWithBoxData(const BoxData& data) {
     if (!initWithBlockColor(eng::Color4B(0, 0, 0, 192))) return false;
     data_ = data;
 
-    const std::string& key = data_.boxPictureKey.empty() ? std::string("BOX") : data_.boxPictureKey;
+    const std::string key = data_.boxPictureKey.empty() ? "BOX" : data_.boxPictureKey;
     box_ = CreateScale9Sprite(this, GameState::getInstance()->GetResource(key), visibleSize_.width * 0.5f,
                               visibleSize_.height * 0.5f, data_.width, data_.height, 0, -1);
     if (!box_) {

@@ -22,13 +22,11 @@ void Attach(eng::Node* parent, eng::Node* node, float x, float y, int z, int tag
 }
 
 eng::Sprite* MakeSprite(const ResourceData& resource) {
-    if (resource.name.empty()) return nullptr;
     return resource.isFrame ? eng::Sprite::createWithSpriteFrameName(resource.name)
                             : eng::Sprite::create(resource.name);
 }
 
 eng::Scale9Sprite* MakeScale9Sprite(const ResourceData& resource) {
-    if (resource.name.empty()) return nullptr;
     return resource.isFrame ? eng::Scale9Sprite::createWithSpriteFrameName(resource.name)
                             : eng::Scale9Sprite::create(resource.name);
 }

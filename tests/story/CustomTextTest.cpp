@@ -173,4 +173,32 @@ TEST_F(CustomTextTest, OriginColourAndOddFontSizes) {
     EXPECT_EQ(elements[2]->getColor(), kOrigin);
 }
 
+TEST_F(CustomTextTest, MalformedMarkupNeverBreaksTheBlock) {
+    const char* texts[] = {
+        "{",       "}",   "{{}}", "#/#sp:",          "#sp:c",  "{c", "{s-5}x", "{s}x",    "{b}",
+        "{i}",     "{I}", "{I#}", "\xff\xfe{c\xff}", "\n\n\n", "#/", "{n}{n}", "{sabc}x", "{s2147483647}x",
+        "a{r}{r}b"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        CustomText* block = Make(text, 200.0f, 100.0f);
+        ASSERT_NE(block, nullptr);
+        EXPECT_FALSE(block->GetLines().empty());
+        EXPECT_LE(block->GetContainer()->getScaleX(), 1.0f);
+        EXPECT_LE(block->GetContainer()->getScaleY(), 1.0f);
+    }
+    // A reproducible sweep over texts built from the markup's own characters.
+    const std::string alphabet = "{}#/sp:cnbiIr0123456789aZ\n-";
+    unsigned int seed = 12345;
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        const int length = static_cast<int>(seed % 24);
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += alphabet[(seed >> 16) % alphabet.size()];
+        }
+        seed = seed * 1103515245u + 12345u;
+        ASSERT_NE(Make(text, 120.0f, 60.0f), nullptr) << text;
+    }
+}
+
 }  // namespace
