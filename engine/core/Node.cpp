@@ -210,8 +210,9 @@ void Node::setRotation(float degrees) {
 }
 
 Color3B Node::getDisplayedColor() const {
-    int r = 255, g = 255, b = 255;
-    for (const Node* node = this; node; node = node->parent_) {
+    int r = color_.r, g = color_.g, b = color_.b;
+    for (const Node* node = parent_; node; node = node->parent_) {
+        if (!node->cascadeColor_) continue;
         r = r * node->color_.r / 255;
         g = g * node->color_.g / 255;
         b = b * node->color_.b / 255;
@@ -220,8 +221,9 @@ Color3B Node::getDisplayedColor() const {
 }
 
 uint8_t Node::getDisplayedOpacity() const {
-    int opacity = 255;
-    for (const Node* node = this; node; node = node->parent_) opacity = opacity * node->opacity_ / 255;
+    int opacity = opacity_;
+    for (const Node* node = parent_; node; node = node->parent_)
+        if (node->cascadeOpacity_) opacity = opacity * node->opacity_ / 255;
     return static_cast<uint8_t>(opacity);
 }
 
@@ -369,12 +371,16 @@ void Node::visit(Renderer& renderer, const VisitState& parent) {
     state.color = Color3B(static_cast<uint8_t>(parent.color.r * color_.r / 255),
                           static_cast<uint8_t>(parent.color.g * color_.g / 255),
                           static_cast<uint8_t>(parent.color.b * color_.b / 255));
+    // What the children inherit: this node's own colour and opacity only when they cascade.
+    VisitState inherited = state;
+    if (!cascadeOpacity_) inherited.opacity = parent.opacity;
+    if (!cascadeColor_) inherited.color = parent.color;
     sortAllChildren();
     const auto& list = children_.data();
     size_t i = 0;
-    for (; i < list.size() && list[i]->localZOrder_ < 0; ++i) list[i]->visit(renderer, state);
+    for (; i < list.size() && list[i]->localZOrder_ < 0; ++i) list[i]->visit(renderer, inherited);
     draw(renderer, state);
-    for (; i < list.size(); ++i) list[i]->visit(renderer, state);
+    for (; i < list.size(); ++i) list[i]->visit(renderer, inherited);
 }
 
 void Node::draw(Renderer&, const VisitState&) {}

@@ -111,6 +111,12 @@ public:
     const Color3B& getColor() const { return color_; }
     virtual void setOpacity(uint8_t opacity) { opacity_ = opacity; }
     uint8_t getOpacity() const { return opacity_; }
+    // Whether this node's colour and opacity pass on to its children (on by default; a colour
+    // layer keeps its fill to itself).
+    void setCascadeColorEnabled(bool enabled) { cascadeColor_ = enabled; }
+    void setCascadeOpacityEnabled(bool enabled) { cascadeOpacity_ = enabled; }
+    bool isCascadeColorEnabled() const { return cascadeColor_; }
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
     // The colour and opacity after cascading from every ancestor.
     Color3B getDisplayedColor() const;
     uint8_t getDisplayedOpacity() const;
@@ -200,6 +206,8 @@ protected:
     Color3B color_;
     uint8_t opacity_ = 255;
     bool visible_ = true;
+    bool cascadeColor_ = true;
+    bool cascadeOpacity_ = true;
     bool running_ = false;
     bool reorderDirty_ = false;
     mutable bool transformDirty_ = true;

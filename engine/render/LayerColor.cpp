@@ -28,6 +28,9 @@ bool LayerColor::init() {
 }
 
 bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
+    // The fill is the layer's own: what it holds keeps its colours (as in the classic engines).
+    cascadeColor_ = false;
+    cascadeOpacity_ = false;
     color_ = Color3B(color.r, color.g, color.b);
     opacity_ = color.a;
     setContentSize(Size(width, height));

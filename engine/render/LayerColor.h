@@ -4,7 +4,8 @@
 
 namespace eng {
 
-// A filled rectangle, full-screen unless given a size.
+// A filled rectangle, full-screen unless given a size. Its colour and opacity are the fill's and do
+// not cascade to its children.
 class LayerColor : public Layer {
 public:
     static LayerColor* create();

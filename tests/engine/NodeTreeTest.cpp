@@ -8,6 +8,7 @@
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scheduler.h"
+#include "engine/render/LayerColor.h"
 
 namespace {
 
@@ -51,6 +52,16 @@ TEST_F(NodeTree, DrawsByZThenInsertionAndCascadesOpacity) {
     parent->getChildByName("under")->setVisible(false);
     step(1);
     EXPECT_EQ(drawn, (std::vector<std::string>{"parent:128", "first:128", "b:64", "a:128"}));
+
+    // A colour layer's fill does not cascade: a box inside a dimming layer keeps its opacity.
+    drawn.clear();
+    parent->removeFromParent();
+    auto* dim = eng::LayerColor::create(eng::Color4B(0, 0, 0, 192));
+    dim->addChild(Probe::create(&drawn, "box"));
+    scene_->addChild(dim);
+    step(1);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"box:255"}));
+    EXPECT_EQ(dim->getChildByName("box")->getDisplayedOpacity(), 255);
 }
 
 TEST_F(NodeTree, LooksUpByTagAndName) {
