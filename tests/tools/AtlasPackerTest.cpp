@@ -225,7 +225,7 @@ TEST(AtlasPack, BadInputStopsWithFileLineAndReasonLeavingNothing) {
                 "    { \"svg\": \"nowhere.svg\", \"width\": 8, \"height\": 8 } ] }\n",
          "nowhere.svg: no such SVG file (frame \"nowhere.png\" at MANIFEST:4)"},
         {"damaged svg", head + "    { \"svg\": \"damaged.svg\", \"width\": 8, \"height\": 8 } ] }\n",
-         "damaged.svg"},
+         "damaged.svg:3:"},
         {"duplicate name",
          head + "    { \"svg\": \"dot.svg\", \"width\": 8, \"height\": 8 },\n"
                 "    { \"svg\": \"quad.svg\", \"width\": 8, \"height\": 8, \"name\": \"dot.png\" } ] }\n",

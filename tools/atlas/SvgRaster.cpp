@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <regex>
 
 #include "tools/atlas/OutputSet.h"
 
@@ -27,7 +28,18 @@ struct CairoDeleter {
 std::string TakeMessage(GError* err) {
     std::string text = err && err->message ? err->message : "unknown error";
     if (err) g_error_free(err);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     return text;
+}
+
+// librsvg reports XML faults as "... on line 3 column 1 of data: Premature end ..."; give them as
+// "FILE:3:1: Premature end ..." like every other error of the build.
+std::string WithLine(const std::string& path, const std::string& message) {
+    static const std::regex kWhere(R"(on line (\d+) column (\d+) of [^:]*: (.*))");
+    std::smatch m;
+    if (std::regex_search(message, m, kWhere))
+        return path + ":" + m[1].str() + ":" + m[2].str() + ": " + m[3].str();
+    return path + ": " + message;
 }
 
 // Cairo keeps premultiplied native-endian ARGB; the atlas wants straight RGBA.
@@ -70,7 +82,7 @@ bool RasteriseSvg(const std::string& path, int width, int height, Image& out, st
     GError* err = nullptr;
     std::unique_ptr<RsvgHandle, HandleDeleter> handle(rsvg_handle_new_from_file(path.c_str(), &err));
     if (!handle) {
-        error = path + ": not a readable SVG: " + TakeMessage(err);
+        error = WithLine(path, "not a readable SVG: " + TakeMessage(err));
         return false;
     }
     std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
