@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Application.h"
 #include "engine/core/ScriptRunner.h"
 #include "frame/AppDelegate.h"
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Sound on a real device; headless runs and machines without one keep the silent player.
+    if (!cl.headless && !eng::AudioEngine::getInstance()->openDevice())
+        std::fprintf(stderr, "hearthtower: no sound device, playing silently\n");
+
     eng::ScriptRunner runner;
     if (!cl.script.empty()) {
         if (!runner.loadFile(cl.script)) {
@@ -49,6 +54,7 @@ int main(int argc, char** argv) {
     AppDelegate delegate(cl.app);
     const int code = app->run(&delegate);
     app->shutdown();
+    eng::AudioEngine::getInstance()->closeDevice();
     if (runner.hasFailed()) {
         std::fprintf(stderr, "hearthtower: script failed: %s\n", runner.getError().c_str());
         return code != 0 ? code : 1;

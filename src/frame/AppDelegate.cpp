@@ -58,7 +58,7 @@ void AppDelegate::InstallServices() const {
     AdServiceHelper* ads = GameState::getInstance()->GetAdHelper();
     if (options_.ads != "none") {
         auto house = std::make_unique<HouseAdService>();
-        house->SetPresenter(std::make_unique<HouseAdCard>(house.get()));
+        house->SetPresenter(std::make_unique<HouseAdCard>());
         ads->SetService(std::move(house));
     }
     ads->SetPauseHandlers(

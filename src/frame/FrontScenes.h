@@ -79,6 +79,7 @@ class MoveScene : public eng::Layer {
 public:
     static eng::Scene* createScene(int nextScene, const std::string& text);
     static MoveScene* create(int nextScene, const std::string& text);
+    using eng::Layer::init;
     bool init(int nextScene, const std::string& text);
 
 private:

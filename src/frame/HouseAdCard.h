@@ -14,7 +14,7 @@ class Node;
 // left and a close button that works once the card may be closed.
 class HouseAdCard : public HouseAdService::Presenter {
 public:
-    explicit HouseAdCard(HouseAdService* service) : service_(service) {}
+    HouseAdCard() = default;
     ~HouseAdCard() override;
 
     void Show(HouseAdService::CardKind kind, std::function<void()> close) override;
@@ -25,7 +25,6 @@ public:
     eng::Node* GetCard() const { return card_; }
 
 private:
-    HouseAdService* service_;
     HouseAdService::CardKind kind_ = HouseAdService::CardKind::Interstitial;
     std::function<void()> close_;
     eng::Node* card_ = nullptr;  // retained while shown

@@ -29,6 +29,7 @@ public:
     static constexpr int kWaitTag = 1000;
 
     static SaveLoadLayer* create(int mode);
+    using TouchBlockLayer::init;
     bool init(int mode);
     ~SaveLoadLayer() override;
 

@@ -26,6 +26,7 @@ public:
     static constexpr int kMenuTag = 102;
 
     static SystemLayer* create(int type);
+    using eng::LayerColor::init;
     bool init(int type);
     ~SystemLayer() override;
 
