@@ -1,5 +1,7 @@
 #include "frame/GalleryScene.h"
 
+#include <algorithm>
+
 #include "engine/core/ActionInstant.h"
 #include "engine/core/String.h"
 #include "engine/render/DrawNode.h"
@@ -25,6 +27,8 @@ namespace {
 
 constexpr int kBoxZ = 2000;
 constexpr int kKeypadZ = 1000;
+// The command strip's band at the foot of the screen.
+constexpr float kFootHeight = 130.0f;
 const eng::Color3B kHighlight(125, 127, 255);
 const eng::Color3B kDarkText(40, 44, 60);
 
@@ -74,6 +78,8 @@ bool GalleryScene::init() {
     setName("gallery");
     LoadSheets();
     top_ = visibleSize_.height;
+    // Laid out for the wide screen's 640 units; a taller screen spreads the rows over its height.
+    stretch_ = std::max(1.0f, (visibleSize_.height - kFootHeight) / (640.0f - kFootHeight));
 
     auto* back =
         eng::LayerColor::create(eng::Color4B(236, 232, 220, 255), visibleSize_.width, visibleSize_.height);
@@ -95,18 +101,22 @@ bool GalleryScene::init() {
     return true;
 }
 
+float GalleryScene::Row(float fromTop) const {
+    return top_ - fromTop * stretch_;
+}
+
 void GalleryScene::MoveToBackScene() {
     GameState::getInstance()->NextScene(SCENE_TITLE);
 }
 
 void GalleryScene::AddTitle() {
-    CreateLabel(this, "위젯 갤러리 · Widget gallery", visibleSize_.width * 0.5f, top_ - 34.0f, 34, kDarkText,
-                0, -1);
+    CreateLabel(this, "위젯 갤러리 · Widget gallery", visibleSize_.width * 0.5f, Row(34.0f), 34, kDarkText, 0,
+                -1);
 }
 
 void GalleryScene::AddPictures() {
     GameState* state = GameState::getInstance();
-    const float y = top_ - 120.0f;
+    const float y = Row(120.0f);
     if (eng::Sprite* face = CreateSprite(this, state->GetResource("IMAGE_HERO"), 75.0f, y, 0, -1)) {
         FitSprite(face, 90.0f, 90.0f);
     }
@@ -122,11 +132,11 @@ void GalleryScene::AddPictures() {
 }
 
 void GalleryScene::AddLabels() {
-    CreateLabel(this, "가족과 함께 탑을 오르자!", 280.0f, top_ - 205.0f, 30, kHighlight, 0, -1);
-    CreateLabel(this, "Climb the tower together!", 280.0f, top_ - 245.0f, 26, 0, -1);
+    CreateLabel(this, "가족과 함께 탑을 오르자!", 280.0f, Row(205.0f), 30, kHighlight, 0, -1);
+    CreateLabel(this, "Climb the tower together!", 280.0f, Row(245.0f), 26, 0, -1);
 
     // FitLabel squeezes a long caption into the outlined width.
-    const float y = top_ - 290.0f;
+    const float y = Row(290.0f);
     const float width = 460.0f;
     if (auto* outline = eng::DrawNode::create()) {
         outline->drawRect(eng::Vec2(50.0f, y - 18.0f), eng::Vec2(50.0f + width, y + 18.0f),
@@ -146,7 +156,7 @@ void GalleryScene::AddGauges() {
         if (!gauge) continue;
         gauge->SetPercent(sample.percent);
         const float x = 110.0f + static_cast<float>(row % 3) * 170.0f;
-        const float y = top_ - 345.0f - static_cast<float>(row / 3) * 50.0f;
+        const float y = Row(345.0f + static_cast<float>(row / 3) * 50.0f);
         gauge->setPosition(x, y);
         gauge->setName("gauge" + std::to_string(row));
         addChild(gauge);
@@ -156,7 +166,7 @@ void GalleryScene::AddGauges() {
 }
 
 void GalleryScene::AddRichText() {
-    const float y = top_ - 170.0f;
+    const float y = Row(170.0f);
     const float x = visibleSize_.width - 290.0f;
     CreateScale9Sprite(this, GameState::getInstance()->GetResource("BOX2"), x, y, 520.0f, 220.0f, 0, -1);
     const std::string text =
@@ -189,7 +199,7 @@ void GalleryScene::AddEffect() {
             cache->addSpriteFrame(frame, alias);
         }
     }
-    CreateLabel(this, "효과 · Effect", 230.0f, top_ - 470.0f, 22, kDarkText, 0, -1);
+    CreateLabel(this, "효과 · Effect", 230.0f, Row(470.0f), 22, kDarkText, 0, -1);
     schedule([this](float) { PlayEffect(); }, 1.0f, "effect");
     PlayEffect();
 }
@@ -197,7 +207,7 @@ void GalleryScene::AddEffect() {
 void GalleryScene::PlayEffect() {
     EffectAnimation* effect = EffectAnimation::create(effectPattern_, effectFrames_, 0.15f);
     if (!effect) return;
-    effect->setPosition(110.0f, top_ - 470.0f);
+    effect->setPosition(110.0f, Row(470.0f));
     addChild(effect, 5);
 }
 
@@ -220,7 +230,7 @@ void GalleryScene::AddButtons() {
     int index = 0;
     for (const GalleryButton& entry : kButtons) {
         const float x = left + static_cast<float>(index % 3) * 170.0f;
-        const float y = top_ - 320.0f - static_cast<float>(index / 3) * 72.0f;
+        const float y = Row(320.0f + static_cast<float>(index / 3) * 72.0f);
         eng::MenuItem* item = CreateScale9TextMenuItem(menu_, box, entry.text, x, y, 22,
                                                        eng::Size(160.0f, 60.0f), kDarkText, 0, index);
         ++index;
@@ -229,8 +239,8 @@ void GalleryScene::AddButtons() {
         const auto action = entry.action;
         item->setCallback([this, action](eng::Ref*) { (this->*action)(); });
     }
-    CreateLabel(this, "결과 · Result", left - 60.0f, top_ - 460.0f, 22, kDarkText, 0, -1);
-    result_ = CreateLabel(this, "-", left + 10.0f, top_ - 460.0f, 22, kHighlight, 0, -1);
+    CreateLabel(this, "결과 · Result", left - 60.0f, Row(460.0f), 22, kDarkText, 0, -1);
+    result_ = CreateLabel(this, "-", left + 10.0f, Row(460.0f), 22, kHighlight, 0, -1);
     if (!result_) return;
     result_->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE_LEFT);
     result_->setName("result");

@@ -45,7 +45,11 @@ private:
     void Report(const std::string& text);
     void Record(eng::Ref* message);
 
+    // The y of a row given in units below the top of a 640-unit screen.
+    float Row(float fromTop) const;
+
     float top_ = 0.0f;
+    float stretch_ = 1.0f;
     eng::Menu* menu_ = nullptr;
     eng::Label* result_ = nullptr;
     ButtonNode* strip_ = nullptr;
