@@ -255,6 +255,25 @@ int main(int argc, char** argv) {
         std::printf("ratio_n%d: %.3f x\n", n, p > 0 ? e / p : 0.0);
         std::printf("allocations_per_warm_frame_n%d: %.2f count\n", n, *std::max_element(allocations.begin(), allocations.end()));
     }
+    // A story line typed out one character a frame: each step draws the label's text again.
+    {
+        const std::string line = "어느 날 탑 아래 마을에 낯선 여행자가 찾아왔습니다. A stranger came to town.";
+        auto* scene = eng::Scene::create();
+        auto* label = eng::Label::createWithSystemFont("", "", 28, eng::Size(900, 0));
+        scene->addChild(label);
+        eng::Director::getInstance()->replaceScene(scene);
+        eng::Application::getInstance()->stepFrames(2);
+        std::vector<double> times;
+        for (size_t end = 1; end <= line.size(); ++end) {
+            // Only whole characters: the next byte must not continue this one.
+            if (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) continue;
+            double t0 = Now();
+            label->setString(line.substr(0, end));
+            label->getContentSize();
+            times.push_back(Now() - t0);
+        }
+        std::printf("label_retype_step: %.3f ms\n", Median(times) * 1000.0);
+    }
     SDL_FreeSurface(atlas);
     SDL_FreeSurface(background);
     eng::Application::getInstance()->shutdown();
