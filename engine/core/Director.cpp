@@ -36,7 +36,8 @@ void Director::setFrameSize(const Size& size) {
 
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (width <= 0 || height <= 0) {
-        log("[Director] invalid design resolution %.1f x %.1f", static_cast<double>(width), static_cast<double>(height));
+        log("[Director] invalid design resolution %.1f x %.1f", static_cast<double>(width),
+            static_cast<double>(height));
         return;
     }
     designSize_ = Size(width, height);
@@ -59,11 +60,13 @@ void Director::updateView() {
 }
 
 Vec2 Director::convertFrameToDesign(const Vec2& pixel) const {
-    return {(pixel.x - viewOffset_.x) / viewScale_, designSize_.height - (pixel.y - viewOffset_.y) / viewScale_};
+    return {(pixel.x - viewOffset_.x) / viewScale_,
+            designSize_.height - (pixel.y - viewOffset_.y) / viewScale_};
 }
 
 Vec2 Director::convertDesignToFrame(const Vec2& point) const {
-    return {viewOffset_.x + point.x * viewScale_, viewOffset_.y + (designSize_.height - point.y) * viewScale_};
+    return {viewOffset_.x + point.x * viewScale_,
+            viewOffset_.y + (designSize_.height - point.y) * viewScale_};
 }
 
 // --- loop ---
@@ -72,9 +75,15 @@ void Director::setAnimationInterval(double seconds) {
     if (seconds > 0.0) animationInterval_ = seconds;
 }
 
-void Director::pause() { paused_ = true; }
-void Director::resume() { paused_ = false; }
-void Director::end() { ended_ = true; }
+void Director::pause() {
+    paused_ = true;
+}
+void Director::resume() {
+    paused_ = false;
+}
+void Director::end() {
+    ended_ = true;
+}
 
 // --- scenes ---
 
@@ -174,6 +183,7 @@ void Director::mainLoop(float dt) {
         PoolManager::drain();
         return;
     }
+    if (frameHook_) frameHook_(dt);
     if (animating_) {
         if (!paused_) {
             actionManager_->update(dt);
@@ -184,8 +194,8 @@ void Director::mainLoop(float dt) {
         ++totalFrames_;
         if (displayStats_ && totalFrames_ % 60 == 0 && renderer_) {
             const RenderStats& s = renderer_->getStats();
-            log("[Director] frame %u: %u copies, %u rotated or flipped, %u geometry, %u fills", totalFrames_, s.copies,
-                s.copiesEx, s.geometry, s.fills);
+            log("[Director] frame %u: %u copies, %u rotated or flipped, %u geometry, %u fills", totalFrames_,
+                s.copies, s.copiesEx, s.geometry, s.fills);
         }
     }
     PoolManager::drain();
@@ -232,9 +242,12 @@ bool Director::saveScreenshot(const std::string& path) {
     return ok;
 }
 
-void Director::setRenderer(Renderer* renderer) { renderer_ = renderer; }
+void Director::setRenderer(Renderer* renderer) {
+    renderer_ = renderer;
+}
 
 void Director::reset() {
+    frameHook_ = nullptr;
     if (nextScene_ && nextScene_ != runningScene_ && nextScene_->isRunning()) nextScene_->onExit();
     nextScene_ = nullptr;
     if (runningScene_) {

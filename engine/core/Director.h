@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,9 @@ public:
 
     // One frame: pending scene switch, timers and actions with dt seconds, drawing, the pool.
     void mainLoop(float dt);
+    // Called at the start of every frame with its seconds, also while paused (services that must
+    // keep time while the game is paused, such as a full-screen card shown over it).
+    void setFrameHook(std::function<void(float)> hook) { frameHook_ = std::move(hook); }
     // Draws the running scene without stepping time (for a screenshot after a change).
     void drawScene();
     // Writes the next drawn frame as a PNG; answers false when no renderer can read pixels.
@@ -123,6 +127,7 @@ private:
     bool ended_ = false;
     bool displayStats_ = false;
     unsigned int totalFrames_ = 0;
+    std::function<void(float)> frameHook_;
 };
 
 }  // namespace eng

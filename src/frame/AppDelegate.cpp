@@ -17,6 +17,7 @@
 #include "system/AdServiceHelper.h"
 #include "system/HostBridge.h"
 #include "system/HouseAdService.h"
+#include "system/MainThread.h"
 
 namespace {
 constexpr float kDesignWidth = 1136.0f;
@@ -94,6 +95,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60.0);
     InstallServices();
+    // The outside services keep their own time and report on the main thread, also while an ad
+    // has the engine paused.
+    director->setFrameHook([](float dt) {
+        GameState::getInstance()->GetAdHelper()->Update(dt);
+        MainThread::Drain();
+    });
     eng::Scene* first = CreateFirstScene();
     if (!first) {
         eng::log("[AppDelegate] The first scene could not be made");
