@@ -7,9 +7,11 @@
 // contact sheet, so the build can draw it beside the packing. With --cache, rasterised frames are
 // read from (and stored in) that folder when they are at least as new as their SVG.
 // Errors name the file and line and end the run with status 1; nothing half-written is left.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/atlas/AtlasWriter.h"
@@ -69,19 +71,33 @@ void RemoveStalePages(const std::string& outDir, const std::string& atlas, size_
     }
 }
 
-// The manifest and its rasterised frames, in the manifest's order.
+// The manifest and its rasterised frames, in the manifest's order. Frames load on several threads
+// (each decodes or renders its own pictures); the first failing frame in manifest order is reported.
 bool LoadAtlas(const Options& o, assettool::JsonFile& file, atlas::AtlasSpec& spec,
                std::vector<Image>& frames, std::string& error) {
     if (!file.load(o.positional[0], error) || !atlas::ParseAtlasManifest(file, spec, error)) return false;
-    frames.assign(spec.frames.size(), Image());
-    for (size_t i = 0; i < spec.frames.size(); ++i) {
-        const atlas::FrameSpec& f = spec.frames[i];
-        const std::string cache =
-            o.cache.empty() ? "" : Join(o.cache, atlas::CacheName(f.svg, f.width, f.height));
-        if (!atlas::LoadFrame(Join(o.positional[1], f.svg), f.width, f.height, cache, frames[i], error)) {
-            error += " (frame \"" + f.name + "\" at " + f.where + ")";
-            return false;
+    const size_t count = spec.frames.size();
+    frames.assign(count, Image());
+    std::vector<std::string> errors(count);
+    std::vector<char> ok(count, 0);
+    const size_t workers = std::min<size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    auto work = [&](size_t first) {
+        for (size_t i = first; i < count; i += workers) {
+            const atlas::FrameSpec& f = spec.frames[i];
+            const std::string cache =
+                o.cache.empty() ? "" : Join(o.cache, atlas::CacheName(f.svg, f.width, f.height));
+            ok[i] = atlas::LoadFrame(Join(o.positional[1], f.svg), f.width, f.height, cache, frames[i],
+                                     errors[i]);
         }
+    };
+    std::vector<std::thread> threads;
+    for (size_t t = 1; t < workers; ++t) threads.emplace_back(work, t);
+    work(0);
+    for (std::thread& t : threads) t.join();
+    for (size_t i = 0; i < count; ++i) {
+        if (ok[i]) continue;
+        error = errors[i] + " (frame \"" + spec.frames[i].name + "\" at " + spec.frames[i].where + ")";
+        return false;
     }
     return true;
 }
