@@ -247,6 +247,14 @@ void GalleryScene::AddButtons() {
 }
 
 void GalleryScene::AddStrip() {
+    // The screens' two standard buttons: a command button (icon left) and a menu button (icon above).
+    GameState* state = GameState::getInstance();
+    eng::MenuItem* menuButton = state->CreateMenuButton(menu_, 420.0f, Row(470.0f), "COMMAND_OK",
+                                                        "메뉴 · Menu", eng::Size(150.0f, 100.0f));
+    if (menuButton) {
+        menuButton->setName("menu_button");
+        menuButton->setCallback([this](eng::Ref*) { Report("menu button"); });
+    }
     strip_ = ButtonNode::create(menu_, [this](eng::Ref* sender) {
         auto* item = dynamic_cast<eng::Node*>(sender);
         if (item) Report("strip " + item->getName());
