@@ -42,30 +42,39 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
 constexpr int kWidth = 1136, kHeight = 852;
-constexpr int kFrames = 8;          // animation frames in the atlas
+constexpr int kFrames = 8;  // animation frames in the atlas
 constexpr float kFrameDelay = 0.1f;
 constexpr int kLabels = 50;
 constexpr float kStep = 1.0f / 60.0f;
 
 struct Placement {
-    float x, y;   // centre, design units
-    int phase;    // first animation frame
+    float x, y;  // centre, design units
+    int phase;   // first animation frame
 };
 
-double Now() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+double Now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-SDL_Surface* MakeSurface(int w, int h) { return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32); }
+SDL_Surface* MakeSurface(int w, int h) {
+    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+}
 
 void Put(SDL_Surface* s, int x, int y, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
     static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, r, g, b, a);
@@ -91,23 +100,28 @@ SDL_Surface* MakeBackground() {
     SDL_Surface* s = MakeSurface(kWidth, kHeight);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            Put(s, x, y, static_cast<Uint8>(x * 255 / kWidth), static_cast<Uint8>(y * 255 / kHeight), 120, 255);
+            Put(s, x, y, static_cast<Uint8>(x * 255 / kWidth), static_cast<Uint8>(y * 255 / kHeight), 120,
+                255);
     return s;
 }
 
 std::string LabelText(int i) {
-    static const char* kTexts[] = {"Day 12 하루", "체력 HP 120", "Gold 3400 골드", "탑 Tower 7F", "훈련 Training"};
+    static const char* kTexts[] = {"Day 12 하루", "체력 HP 120", "Gold 3400 골드", "탑 Tower 7F",
+                                   "훈련 Training"};
     return std::string(kTexts[i % 5]) + " " + std::to_string(i);
 }
 
-Placement LabelPlace(int i) { return {90.0f + static_cast<float>(i % 5) * 220.0f, 40.0f + static_cast<float>(i / 5) * 80.0f, 0}; }
+Placement LabelPlace(int i) {
+    return {90.0f + static_cast<float>(i % 5) * 220.0f, 40.0f + static_cast<float>(i / 5) * 80.0f, 0};
+}
 
 std::vector<Placement> Sprites(int count) {
     std::vector<Placement> list;
     unsigned int seed = 7;
     auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
     for (int i = 0; i < count; ++i)
-        list.push_back({static_cast<float>(32 + next() % (kWidth - 64)), static_cast<float>(32 + next() % (kHeight - 64)),
+        list.push_back({static_cast<float>(32 + next() % (kWidth - 64)),
+                        static_cast<float>(32 + next() % (kHeight - 64)),
                         static_cast<int>(next() % kFrames)});
     return list;
 }
@@ -118,8 +132,8 @@ struct Result {
 };
 
 // --- the engine ---
-Result RunEngine(const std::vector<Placement>& sprites, SDL_Surface* atlasPixels, SDL_Surface* backgroundPixels,
-                 int warm, int measured) {
+Result RunEngine(const std::vector<Placement>& sprites, SDL_Surface* atlasPixels,
+                 SDL_Surface* backgroundPixels, int warm, int measured) {
     auto* director = eng::Director::getInstance();
     auto* scene = eng::Scene::create();
     auto* background = eng::Sprite::createWithTexture(eng::Texture2D::createWithSurface(backgroundPixels));
@@ -168,8 +182,8 @@ Result RunEngine(const std::vector<Placement>& sprites, SDL_Surface* atlasPixels
 }
 
 // --- the same quads through SDL alone ---
-double RunPlain(const std::vector<Placement>& sprites, SDL_Surface* atlasPixels, SDL_Surface* backgroundPixels,
-                int warm, int measured) {
+double RunPlain(const std::vector<Placement>& sprites, SDL_Surface* atlasPixels,
+                SDL_Surface* backgroundPixels, int warm, int measured) {
     SDL_Renderer* r = eng::Director::getInstance()->getRenderer()->getSDLRenderer();
     SDL_Texture* atlas = SDL_CreateTextureFromSurface(r, atlasPixels);
     SDL_Texture* background = SDL_CreateTextureFromSurface(r, backgroundPixels);
@@ -197,7 +211,8 @@ double RunPlain(const std::vector<Placement>& sprites, SDL_Surface* atlasPixels,
         SDL_Rect all{0, 0, kWidth, kHeight};
         SDL_FRect full{0, 0, kWidth, kHeight};
         SDL_RenderCopyF(r, background, &all, &full);
-        int frame = static_cast<int>(std::floor(std::fmod(clock, kFrames * kFrameDelay) / kFrameDelay)) % kFrames;
+        int frame =
+            static_cast<int>(std::floor(std::fmod(clock, kFrames * kFrameDelay) / kFrameDelay)) % kFrames;
         for (const Placement& p : sprites) {
             SDL_Rect src{(p.phase + frame) % kFrames * 64, 0, 64, 64};
             SDL_FRect dst{p.x - 32, kHeight - p.y - 32, 64, 64};
@@ -253,11 +268,13 @@ int main(int argc, char** argv) {
         std::printf("engine_frame_n%d: %.3f ms\n", n, e);
         std::printf("plain_sdl_frame_n%d: %.3f ms\n", n, p);
         std::printf("ratio_n%d: %.3f x\n", n, p > 0 ? e / p : 0.0);
-        std::printf("allocations_per_warm_frame_n%d: %.2f count\n", n, *std::max_element(allocations.begin(), allocations.end()));
+        std::printf("allocations_per_warm_frame_n%d: %.2f count\n", n,
+                    *std::max_element(allocations.begin(), allocations.end()));
     }
     // A story line typed out one character a frame: each step draws the label's text again.
     {
-        const std::string line = "어느 날 탑 아래 마을에 낯선 여행자가 찾아왔습니다. A stranger came to town.";
+        const std::string line =
+            "어느 날 탑 아래 마을에 낯선 여행자가 찾아왔습니다. A stranger came to town.";
         auto* scene = eng::Scene::create();
         auto* label = eng::Label::createWithSystemFont("", "", 28, eng::Size(900, 0));
         scene->addChild(label);

@@ -4,7 +4,9 @@
 
 namespace eng {
 
-CallFunc* CallFunc::create(const std::function<void()>& function) { return CreateAutoreleased<CallFunc>(function); }
+CallFunc* CallFunc::create(const std::function<void()>& function) {
+    return CreateAutoreleased<CallFunc>(function);
+}
 
 bool CallFunc::init(const std::function<void()>& function) {
     function_ = function;
@@ -28,17 +30,23 @@ void CallFuncN::update(float) {
     if (function_ && target_) function_(target_);
 }
 
-Show* Show::create() { return CreateAutoreleased<Show>(); }
+Show* Show::create() {
+    return CreateAutoreleased<Show>();
+}
 void Show::update(float) {
     if (target_) target_->setVisible(true);
 }
 
-Hide* Hide::create() { return CreateAutoreleased<Hide>(); }
+Hide* Hide::create() {
+    return CreateAutoreleased<Hide>();
+}
 void Hide::update(float) {
     if (target_) target_->setVisible(false);
 }
 
-Place* Place::create(const Vec2& position) { return CreateAutoreleased<Place>(position); }
+Place* Place::create(const Vec2& position) {
+    return CreateAutoreleased<Place>(position);
+}
 bool Place::init(const Vec2& position) {
     position_ = position;
     return true;
@@ -47,7 +55,9 @@ void Place::update(float) {
     if (target_) target_->setPosition(position_);
 }
 
-RemoveSelf* RemoveSelf::create() { return CreateAutoreleased<RemoveSelf>(); }
+RemoveSelf* RemoveSelf::create() {
+    return CreateAutoreleased<RemoveSelf>();
+}
 void RemoveSelf::update(float) {
     if (target_) target_->removeFromParent();
 }

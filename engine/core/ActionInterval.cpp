@@ -22,7 +22,9 @@ uint8_t Lerp(uint8_t from, uint8_t to, float t) {
 // --- MoveBy / MoveTo ---
 // Moves stack: what other actions changed since the last frame is kept.
 
-MoveBy* MoveBy::create(float duration, const Vec2& delta) { return CreateAutoreleased<MoveBy>(duration, delta); }
+MoveBy* MoveBy::create(float duration, const Vec2& delta) {
+    return CreateAutoreleased<MoveBy>(duration, delta);
+}
 
 bool MoveBy::init(float duration, const Vec2& delta) {
     delta_ = delta;
@@ -93,7 +95,9 @@ void JumpBy::update(float t) {
 
 // --- fades, tint, scale, rotation ---
 
-FadeTo* FadeTo::create(float duration, uint8_t opacity) { return CreateAutoreleased<FadeTo>(duration, opacity); }
+FadeTo* FadeTo::create(float duration, uint8_t opacity) {
+    return CreateAutoreleased<FadeTo>(duration, opacity);
+}
 
 bool FadeTo::init(float duration, uint8_t opacity) {
     to_ = opacity;
@@ -127,7 +131,9 @@ TintTo* TintTo::create(float duration, uint8_t red, uint8_t green, uint8_t blue)
     return CreateAutoreleased<TintTo>(duration, Color3B(red, green, blue));
 }
 
-TintTo* TintTo::create(float duration, const Color3B& color) { return CreateAutoreleased<TintTo>(duration, color); }
+TintTo* TintTo::create(float duration, const Color3B& color) {
+    return CreateAutoreleased<TintTo>(duration, color);
+}
 
 bool TintTo::init(float duration, const Color3B& color) {
     to_ = color;
@@ -140,10 +146,13 @@ void TintTo::startWithTarget(Node* target) {
 }
 
 void TintTo::update(float t) {
-    if (target_) target_->setColor(Color3B(Lerp(from_.r, to_.r, t), Lerp(from_.g, to_.g, t), Lerp(from_.b, to_.b, t)));
+    if (target_)
+        target_->setColor(Color3B(Lerp(from_.r, to_.r, t), Lerp(from_.g, to_.g, t), Lerp(from_.b, to_.b, t)));
 }
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return CreateAutoreleased<ScaleTo>(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return CreateAutoreleased<ScaleTo>(duration, scale, scale);
+}
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     return CreateAutoreleased<ScaleTo>(duration, scaleX, scaleY);
@@ -183,7 +192,9 @@ void RotateBy::update(float t) {
     if (target_) target_->setRotation(start_ + delta_ * t);
 }
 
-DelayTime* DelayTime::create(float duration) { return CreateAutoreleased<DelayTime>(duration); }
+DelayTime* DelayTime::create(float duration) {
+    return CreateAutoreleased<DelayTime>(duration);
+}
 
 // --- Sequence ---
 
@@ -326,7 +337,9 @@ void Repeat::update(float t) {
     if (target_ && done_ < times_) inner_->update(total - static_cast<float>(done_));
 }
 
-RepeatForever* RepeatForever::create(ActionInterval* action) { return CreateAutoreleased<RepeatForever>(action); }
+RepeatForever* RepeatForever::create(ActionInterval* action) {
+    return CreateAutoreleased<RepeatForever>(action);
+}
 
 bool RepeatForever::init(ActionInterval* action) {
     if (!action) return false;
@@ -362,7 +375,9 @@ void RepeatForever::step(float dt) {
 
 // --- Animate ---
 
-Animate* Animate::create(Animation* animation) { return CreateAutoreleased<Animate>(animation); }
+Animate* Animate::create(Animation* animation) {
+    return CreateAutoreleased<Animate>(animation);
+}
 
 bool Animate::init(Animation* animation) {
     if (!animation) return false;
@@ -388,7 +403,8 @@ void Animate::startWithTarget(Node* target) {
 
 void Animate::stop() {
     auto* sprite = dynamic_cast<Sprite*>(target_);
-    if (sprite && animation_->getRestoreOriginalFrame() && originalFrame_) sprite->setSpriteFrame(originalFrame_);
+    if (sprite && animation_->getRestoreOriginalFrame() && originalFrame_)
+        sprite->setSpriteFrame(originalFrame_);
     ActionInterval::stop();
 }
 

@@ -125,7 +125,9 @@ public:
         std::vector<FiniteTimeAction*> list{first, static_cast<FiniteTimeAction*>(rest)...};
         return createWithList(list);
     }
-    static Sequence* create(const Vector<FiniteTimeAction*>& actions) { return createWithList(actions.data()); }
+    static Sequence* create(const Vector<FiniteTimeAction*>& actions) {
+        return createWithList(actions.data());
+    }
     static Sequence* createWithList(const std::vector<FiniteTimeAction*>& actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);
     void startWithTarget(Node* target) override;

@@ -193,8 +193,9 @@ LanguageType Application::getCurrentLanguage() const {
     static const struct {
         const char* code;
         LanguageType type;
-    } kLanguages[] = {{"en", LanguageType::ENGLISH}, {"ko", LanguageType::KOREAN}, {"ja", LanguageType::JAPANESE},
-                      {"zh", LanguageType::CHINESE}, {"fr", LanguageType::FRENCH}, {"de", LanguageType::GERMAN},
+    } kLanguages[] = {{"en", LanguageType::ENGLISH},  {"ko", LanguageType::KOREAN},
+                      {"ja", LanguageType::JAPANESE}, {"zh", LanguageType::CHINESE},
+                      {"fr", LanguageType::FRENCH},   {"de", LanguageType::GERMAN},
                       {"es", LanguageType::SPANISH}};
     std::string code = getCurrentLanguageCode();
     for (const auto& language : kLanguages)

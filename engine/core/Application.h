@@ -12,7 +12,7 @@ class ScriptRunner;
 struct ApplicationOptions {
     std::string backend = "sdl";  // "sdl" (a window) or "headless"
     std::string title = "Hearthtower";
-    int width = 1136;             // window or surface size in pixels
+    int width = 1136;  // window or surface size in pixels
     int height = 852;
     float fixedStep = 1.0f / 60.0f;  // the headless clock's step in seconds
     bool fullscreen = false;

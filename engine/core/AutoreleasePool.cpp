@@ -11,9 +11,13 @@ AutoreleasePool::AutoreleasePool() {
     draining_.reserve(256);
 }
 
-AutoreleasePool::~AutoreleasePool() { clear(); }
+AutoreleasePool::~AutoreleasePool() {
+    clear();
+}
 
-void AutoreleasePool::addObject(Ref* object) { objects_.push_back(object); }
+void AutoreleasePool::addObject(Ref* object) {
+    objects_.push_back(object);
+}
 
 void AutoreleasePool::clear() {
     // Swap first: a destructor may autorelease new objects, which then wait for the next drain.
@@ -26,18 +30,26 @@ bool AutoreleasePool::contains(const Ref* object) const {
     return std::find(objects_.begin(), objects_.end(), object) != objects_.end();
 }
 
-PoolManager::PoolManager() { pools_.push_back(&root_); }
+PoolManager::PoolManager() {
+    pools_.push_back(&root_);
+}
 
 PoolManager* PoolManager::getInstance() {
     static PoolManager instance;
     return &instance;
 }
 
-AutoreleasePool* PoolManager::getCurrentPool() { return pools_.back(); }
+AutoreleasePool* PoolManager::getCurrentPool() {
+    return pools_.back();
+}
 
-void PoolManager::drain() { getInstance()->getCurrentPool()->clear(); }
+void PoolManager::drain() {
+    getInstance()->getCurrentPool()->clear();
+}
 
-void PoolManager::push(AutoreleasePool* pool) { pools_.push_back(pool); }
+void PoolManager::push(AutoreleasePool* pool) {
+    pools_.push_back(pool);
+}
 
 void PoolManager::pop() {
     if (pools_.size() > 1) pools_.pop_back();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Director.h"
 #include "engine/core/EventListenerKeyboard.h"
 #include "engine/core/EventListenerTouchOneByOne.h"
-#include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
@@ -26,14 +26,17 @@ void AssignDrawOrder(Node* node, std::vector<std::pair<const Node*, long>>& orde
     node->sortAllChildren();
     const auto& children = node->getChildren().data();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) AssignDrawOrder(children[i], order, counter);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        AssignDrawOrder(children[i], order, counter);
     order.emplace_back(node, counter++);
     for (; i < children.size(); ++i) AssignDrawOrder(children[i], order, counter);
 }
 
 }  // namespace
 
-EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
+EventDispatcher::~EventDispatcher() {
+    removeAllEventListeners();
+}
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node || listener->registered_) return;
@@ -142,7 +145,8 @@ void EventDispatcher::collectListeners(EventListener::Type type) {
         }
     }
     for (EventListener* listener : listeners_) {
-        if (listener->type_ != type || !listener->registered_ || listener->paused_ || !listener->enabled_) continue;
+        if (listener->type_ != type || !listener->registered_ || listener->paused_ || !listener->enabled_)
+            continue;
         long rank;
         if (listener->node_) {
             if (!IsNodeReachable(listener->node_)) continue;
@@ -157,7 +161,8 @@ void EventDispatcher::collectListeners(EventListener::Type type) {
         }
         scratch_.push_back({listener, rank});
     }
-    std::stable_sort(scratch_.begin(), scratch_.end(), [](const Ordered& a, const Ordered& b) { return a.order < b.order; });
+    std::stable_sort(scratch_.begin(), scratch_.end(),
+                     [](const Ordered& a, const Ordered& b) { return a.order < b.order; });
 }
 
 void EventDispatcher::deliverTouch(EventListenerTouchOneByOne* listener, EventTouch& event, Touch* touch,
@@ -181,8 +186,9 @@ void EventDispatcher::deliverTouch(EventListenerTouchOneByOne* listener, EventTo
         case EventTouch::EventCode::CANCELLED: {
             if (it == claimed.end()) break;
             claimed.erase(it);
-            auto& callback = event.getEventCode() == EventTouch::EventCode::ENDED ? listener->onTouchEnded
-                                                                                 : listener->onTouchCancelled;
+            auto& callback = event.getEventCode() == EventTouch::EventCode::ENDED
+                                 ? listener->onTouchEnded
+                                 : listener->onTouchCancelled;
             if (callback) callback(touch, &event);
             if (listener->swallow_) swallowed = true;
             break;

@@ -4,7 +4,9 @@
 
 namespace eng {
 
-Layer* Layer::create() { return CreateAutoreleased<Layer>(); }
+Layer* Layer::create() {
+    return CreateAutoreleased<Layer>();
+}
 
 bool Layer::init() {
     setContentSize(Director::getInstance()->getWinSize());

@@ -17,9 +17,15 @@ namespace {
 unsigned int g_orderOfArrival = 0;
 constexpr float kPi = 3.14159265358979f;
 
-Scheduler* TheScheduler() { return Director::getInstance()->getScheduler(); }
-ActionManager* TheActions() { return Director::getInstance()->getActionManager(); }
-EventDispatcher* TheDispatcher() { return Director::getInstance()->getEventDispatcher(); }
+Scheduler* TheScheduler() {
+    return Director::getInstance()->getScheduler();
+}
+ActionManager* TheActions() {
+    return Director::getInstance()->getActionManager();
+}
+EventDispatcher* TheDispatcher() {
+    return Director::getInstance()->getEventDispatcher();
+}
 }  // namespace
 
 Node::Node() = default;
@@ -33,15 +39,23 @@ Node::~Node() {
     if (userObject_) userObject_->release();
 }
 
-Node* Node::create() { return CreateAutoreleased<Node>(); }
+Node* Node::create() {
+    return CreateAutoreleased<Node>();
+}
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 // --- tree ---
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0, child ? child->tag_ : INVALID_TAG); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->localZOrder_ : 0, child ? child->tag_ : INVALID_TAG);
+}
 
-void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->tag_ : INVALID_TAG); }
+void Node::addChild(Node* child, int localZOrder) {
+    addChild(child, localZOrder, child ? child->tag_ : INVALID_TAG);
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     if (!child || child->parent_ || child == this) return;
@@ -118,7 +132,9 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
     if (Node* child = getChildByName(name)) removeChild(child, cleanup);
 }
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     // Keep the children alive until every one has left, so callbacks see a consistent tree.
@@ -134,7 +150,9 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     }
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
@@ -193,7 +211,9 @@ void Node::setContentSize(const Size& size) {
     transformDirty_ = true;
 }
 
-void Node::setScale(float scale) { setScale(scale, scale); }
+void Node::setScale(float scale) {
+    setScale(scale, scale);
+}
 
 void Node::setScale(float scaleX, float scaleY) {
     scaleX_ = scaleX;
@@ -201,8 +221,12 @@ void Node::setScale(float scaleX, float scaleY) {
     transformDirty_ = true;
 }
 
-void Node::setScaleX(float scaleX) { setScale(scaleX, scaleY_); }
-void Node::setScaleY(float scaleY) { setScale(scaleX_, scaleY); }
+void Node::setScaleX(float scaleX) {
+    setScale(scaleX, scaleY_);
+}
+void Node::setScaleY(float scaleY) {
+    setScale(scaleX_, scaleY);
+}
 
 void Node::setRotation(float degrees) {
     rotation_ = degrees;
@@ -249,15 +273,22 @@ const AffineTransform& Node::getNodeToParentTransform() const {
 
 AffineTransform Node::getNodeToWorldTransform() const {
     AffineTransform t = getNodeToParentTransform();
-    for (const Node* node = parent_; node; node = node->parent_) t = node->getNodeToParentTransform().concat(t);
+    for (const Node* node = parent_; node; node = node->parent_)
+        t = node->getNodeToParentTransform().concat(t);
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().invert(); }
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().invert();
+}
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
 Rect Node::getBoundingBox() const {
     const Size& size = getContentSize();
@@ -272,24 +303,40 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { TheActions()->removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { TheActions()->removeAction(action); }
-void Node::stopActionByTag(int tag) { TheActions()->removeActionByTag(tag, this); }
-void Node::stopAllActionsByTag(int tag) { TheActions()->removeAllActionsByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return TheActions()->getActionByTag(tag, this); }
-size_t Node::getNumberOfRunningActions() const { return TheActions()->getNumberOfRunningActionsInTarget(this); }
+void Node::stopAllActions() {
+    TheActions()->removeAllActionsFromTarget(this);
+}
+void Node::stopAction(Action* action) {
+    TheActions()->removeAction(action);
+}
+void Node::stopActionByTag(int tag) {
+    TheActions()->removeActionByTag(tag, this);
+}
+void Node::stopAllActionsByTag(int tag) {
+    TheActions()->removeAllActionsByTag(tag, this);
+}
+Action* Node::getActionByTag(int tag) const {
+    return TheActions()->getActionByTag(tag, this);
+}
+size_t Node::getNumberOfRunningActions() const {
+    return TheActions()->getNumberOfRunningActionsInTarget(this);
+}
 size_t Node::getNumberOfRunningActionsByTag(int tag) const {
     return TheActions()->getNumberOfRunningActionsInTargetByTag(this, tag);
 }
 
 // --- time ---
 
-void Node::scheduleUpdate() { TheScheduler()->scheduleUpdate(this, 0, !running_); }
-void Node::unscheduleUpdate() { TheScheduler()->unscheduleUpdate(this); }
+void Node::scheduleUpdate() {
+    TheScheduler()->scheduleUpdate(this, 0, !running_);
+}
+void Node::unscheduleUpdate() {
+    TheScheduler()->unscheduleUpdate(this);
+}
 void Node::update(float) {}
 
-void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat, float delay,
-                    const std::string& key) {
+void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat,
+                    float delay, const std::string& key) {
     TheScheduler()->schedule(callback, this, interval, repeat, delay, !running_, key);
 }
 
@@ -305,9 +352,15 @@ void Node::scheduleOnce(const std::function<void(float)>& callback, float delay,
     schedule(callback, 0.0f, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { TheScheduler()->unschedule(key, this); }
-void Node::unscheduleAllCallbacks() { TheScheduler()->unscheduleAllForTarget(this); }
-bool Node::isScheduled(const std::string& key) const { return TheScheduler()->isScheduled(key, this); }
+void Node::unschedule(const std::string& key) {
+    TheScheduler()->unschedule(key, this);
+}
+void Node::unscheduleAllCallbacks() {
+    TheScheduler()->unscheduleAllForTarget(this);
+}
+bool Node::isScheduled(const std::string& key) const {
+    return TheScheduler()->isScheduled(key, this);
+}
 
 void Node::pause() {
     TheScheduler()->pauseTarget(this);

@@ -4,7 +4,9 @@
 
 namespace eng {
 
-Scene* Scene::create() { return CreateAutoreleased<Scene>(); }
+Scene* Scene::create() {
+    return CreateAutoreleased<Scene>();
+}
 
 bool Scene::init() {
     setContentSize(Director::getInstance()->getWinSize());

@@ -19,8 +19,8 @@ Scheduler::Timer* Scheduler::findTimer(const std::string& key, const void* targe
     return nullptr;
 }
 
-void Scheduler::schedule(const Callback& callback, void* target, float interval, unsigned int repeat, float delay,
-                         bool paused, const std::string& key) {
+void Scheduler::schedule(const Callback& callback, void* target, float interval, unsigned int repeat,
+                         float delay, bool paused, const std::string& key) {
     if (!callback || !target) return;
     if (Timer* existing = findTimer(key, target)) {
         existing->callback = callback;
@@ -136,7 +136,8 @@ void Scheduler::runTimer(Timer& timer, float dt) {
         timer.delayDone = true;
         ++timer.timesExecuted;
         timer.callback(timer.delay);
-        if (!timer.dead && timer.repeat != REPEAT_FOREVER && timer.timesExecuted > timer.repeat) timer.dead = true;
+        if (!timer.dead && timer.repeat != REPEAT_FOREVER && timer.timesExecuted > timer.repeat)
+            timer.dead = true;
         return;
     }
     if (timer.elapsed + 1e-6f < timer.interval) return;
@@ -146,7 +147,8 @@ void Scheduler::runTimer(Timer& timer, float dt) {
     // Copy: the callback may reschedule this key, which replaces the function in place.
     Callback callback = timer.callback;
     callback(elapsed);
-    if (!timer.dead && timer.repeat != REPEAT_FOREVER && timer.timesExecuted > timer.repeat) timer.dead = true;
+    if (!timer.dead && timer.repeat != REPEAT_FOREVER && timer.timesExecuted > timer.repeat)
+        timer.dead = true;
 }
 
 void Scheduler::update(float dt) {
@@ -178,8 +180,9 @@ void Scheduler::compact() {
         if (!timer.dead) timers_.push_back(std::move(timer));
     pendingTimers_.clear();
     if (updatesDirty_) {
-        updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& e) { return e.dead; }),
-                       updates_.end());
+        updates_.erase(
+            std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& e) { return e.dead; }),
+            updates_.end());
         std::stable_sort(updates_.begin(), updates_.end(),
                          [](const UpdateEntry& a, const UpdateEntry& b) { return a.priority < b.priority; });
         updatesDirty_ = false;

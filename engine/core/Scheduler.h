@@ -27,7 +27,8 @@ public:
     // Scheduling a key that the target already has replaces its interval, repeat and delay.
     void schedule(const Callback& callback, void* target, float interval, unsigned int repeat, float delay,
                   bool paused, const std::string& key);
-    void schedule(const Callback& callback, void* target, float interval, bool paused, const std::string& key);
+    void schedule(const Callback& callback, void* target, float interval, bool paused,
+                  const std::string& key);
     void unschedule(const std::string& key, void* target);
     void unscheduleAllForTarget(void* target);
     bool isScheduled(const std::string& key, const void* target) const;

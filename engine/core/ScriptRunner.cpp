@@ -89,7 +89,9 @@ Json::Value DumpNode(Node* node) {
 
 }  // namespace
 
-void ScriptRunner::setSceneIdHook(SceneIdHook hook) { Hook() = std::move(hook); }
+void ScriptRunner::setSceneIdHook(SceneIdHook hook) {
+    Hook() = std::move(hook);
+}
 
 std::string ScriptRunner::sceneId(Scene* scene) {
     if (!scene) return "";
@@ -177,7 +179,8 @@ bool ScriptRunner::tick() {
     if (pendingTouchEnd_) {
         // The finger lifts one frame after it went down, where it went down.
         pendingTouchEnd_ = 0;
-        director->getEventDispatcher()->dispatchTouch(EventTouch::EventCode::ENDED, 0, Vec2(touchX_, touchY_));
+        director->getEventDispatcher()->dispatchTouch(EventTouch::EventCode::ENDED, 0,
+                                                      Vec2(touchX_, touchY_));
         return true;
     }
     if (waitFrames_ > 0) {
@@ -255,7 +258,8 @@ bool ScriptRunner::execute(const std::string& line) {
     }
     if (command == "expect-scene") {
         std::string seen = sceneId(scene);
-        if (seen != rest) return fail("expect-scene: expected '" + rest + "', the running scene is '" + seen + "'");
+        if (seen != rest)
+            return fail("expect-scene: expected '" + rest + "', the running scene is '" + seen + "'");
         return true;
     }
     if (command == "expect-text") {
@@ -266,7 +270,8 @@ bool ScriptRunner::execute(const std::string& line) {
         if (!node) return fail("expect-text: no node '" + path + "' in scene '" + sceneId(scene) + "'");
         std::string seen;
         if (!findText(node, seen)) return fail("expect-text: node '" + path + "' shows no text");
-        if (seen != expected) return fail("expect-text: '" + path + "' shows '" + seen + "', expected '" + expected + "'");
+        if (seen != expected)
+            return fail("expect-text: '" + path + "' shows '" + seen + "', expected '" + expected + "'");
         return true;
     }
     if (command == "dump") {

@@ -4,8 +4,12 @@
 
 namespace eng {
 
-String* String::create(const std::string& text) { return CreateAutoreleased<String>(text); }
+String* String::create(const std::string& text) {
+    return CreateAutoreleased<String>(text);
+}
 
-int String::intValue() const { return static_cast<int>(std::strtol(text_.c_str(), nullptr, 10)); }
+int String::intValue() const {
+    return static_cast<int>(std::strtol(text_.c_str(), nullptr, 10));
+}
 
 }  // namespace eng

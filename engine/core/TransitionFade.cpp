@@ -72,7 +72,8 @@ void TransitionFade::visit(Renderer& renderer, const VisitState& parent) {
     Vec2 topRight = parent.toPixels.apply(Vec2(size.width, size.height));
     Vec2 bottomLeft = parent.toPixels.apply(Vec2(0, 0));
     auto alpha = static_cast<uint8_t>(t * 255.0f + 0.5f);
-    if (alpha > 0) renderer.fillQuad(topLeft, topRight - topLeft, bottomLeft - topLeft, Color4B(color_, alpha));
+    if (alpha > 0)
+        renderer.fillQuad(topLeft, topRight - topLeft, bottomLeft - topLeft, Color4B(color_, alpha));
 }
 
 }  // namespace eng

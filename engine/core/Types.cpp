@@ -50,7 +50,9 @@ const Color4F Color4F::GRAY{0.65f, 0.65f, 0.65f, 1};
 const AffineTransform AffineTransform::IDENTITY{};
 
 namespace {
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 }  // namespace
 
 Color4B::Color4B(const Color4F& c) : r(ToByte(c.r)), g(ToByte(c.g)), b(ToByte(c.b)), a(ToByte(c.a)) {}

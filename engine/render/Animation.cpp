@@ -7,7 +7,9 @@
 
 namespace eng {
 
-Animation* Animation::create() { return CreateAutoreleased<Animation>(); }
+Animation* Animation::create() {
+    return CreateAutoreleased<Animation>();
+}
 
 Animation* Animation::createWithSpriteFrames(const Vector<SpriteFrame*>& frames, float delayPerUnit,
                                              unsigned int loops) {
@@ -17,14 +19,17 @@ Animation* Animation::createWithSpriteFrames(const Vector<SpriteFrame*>& frames,
     return animation;
 }
 
-bool Animation::initWithSpriteFrames(const Vector<SpriteFrame*>& frames, float delayPerUnit, unsigned int loops) {
+bool Animation::initWithSpriteFrames(const Vector<SpriteFrame*>& frames, float delayPerUnit,
+                                     unsigned int loops) {
     frames_ = frames;
     delayPerUnit_ = delayPerUnit;
     loops_ = loops;
     return true;
 }
 
-void Animation::addSpriteFrame(SpriteFrame* frame) { frames_.pushBack(frame); }
+void Animation::addSpriteFrame(SpriteFrame* frame) {
+    frames_.pushBack(frame);
+}
 
 bool Animation::addSpriteFrameWithName(const std::string& frameName) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);

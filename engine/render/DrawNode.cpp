@@ -6,9 +6,13 @@
 
 namespace eng {
 
-DrawNode* DrawNode::create() { return CreateAutoreleased<DrawNode>(); }
+DrawNode* DrawNode::create() {
+    return CreateAutoreleased<DrawNode>();
+}
 
-bool DrawNode::init() { return true; }
+bool DrawNode::init() {
+    return true;
+}
 
 void DrawNode::addShape(Kind kind, const Vec2* points, int count, const Color4F& color) {
     if (!points || count <= 0) return;
@@ -22,7 +26,8 @@ void DrawNode::drawLine(const Vec2& from, const Vec2& to, const Color4F& color) 
 }
 
 void DrawNode::drawRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
-    Vec2 outline[5] = {origin, Vec2(destination.x, origin.y), destination, Vec2(origin.x, destination.y), origin};
+    Vec2 outline[5] = {origin, Vec2(destination.x, origin.y), destination, Vec2(origin.x, destination.y),
+                       origin};
     addShape(Kind::LINES, outline, 5, color);
 }
 

@@ -17,7 +17,9 @@ FontCache* FontCache::getInstance() {
     return &instance;
 }
 
-FontCache::~FontCache() { clear(); }
+FontCache::~FontCache() {
+    clear();
+}
 
 void FontCache::clear() {
     for (auto& entry : ttf_)
@@ -77,10 +79,13 @@ const BMFontEntry* FontCache::getBMFont(const std::string& file) {
     for (const std::string& page : entry->data.pages) {
         std::string path;
         std::vector<unsigned char> bytes;
-        if (JoinAssetPath(AssetFolder(file), page, path)) bytes = FileUtils::getInstance()->getDataFromFile(path);
-        SDL_RWops* rw = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        if (JoinAssetPath(AssetFolder(file), page, path))
+            bytes = FileUtils::getInstance()->getDataFromFile(path);
+        SDL_RWops* rw =
+            bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-        SDL_Surface* surface = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        SDL_Surface* surface =
+            loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
         if (loaded) SDL_FreeSurface(loaded);
         if (!surface) {
             log("[Label] page '%s' of %s is missing or damaged", page.c_str(), file.c_str());

@@ -44,7 +44,8 @@ int TextWidth(TTF_Font* font, const std::string& text) {
 
 // Breaks one paragraph into lines no wider than maxWidth: at the last space that fits, or
 // between characters when a word alone is too wide (Korean often runs without spaces).
-void WrapParagraph(TTF_Font* font, const std::string& paragraph, int maxWidth, std::vector<std::string>& lines) {
+void WrapParagraph(TTF_Font* font, const std::string& paragraph, int maxWidth,
+                   std::vector<std::string>& lines) {
     if (maxWidth <= 0 || TextWidth(font, paragraph) <= maxWidth) {
         lines.push_back(paragraph);
         return;
@@ -82,23 +83,29 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 int AlignX(TextHAlignment align, int boxWidth, int lineWidth) {
     switch (align) {
-        case TextHAlignment::CENTER: return (boxWidth - lineWidth) / 2;
-        case TextHAlignment::RIGHT: return boxWidth - lineWidth;
-        default: return 0;
+        case TextHAlignment::CENTER:
+            return (boxWidth - lineWidth) / 2;
+        case TextHAlignment::RIGHT:
+            return boxWidth - lineWidth;
+        default:
+            return 0;
     }
 }
 
 int AlignY(TextVAlignment align, int boxHeight, int textHeight) {
     switch (align) {
-        case TextVAlignment::CENTER: return (boxHeight - textHeight) / 2;
-        case TextVAlignment::BOTTOM: return boxHeight - textHeight;
-        default: return 0;
+        case TextVAlignment::CENTER:
+            return (boxHeight - textHeight) / 2;
+        case TextVAlignment::BOTTOM:
+            return boxHeight - textHeight;
+        default:
+            return 0;
     }
 }
 
 SDL_Surface* NewCanvas(int width, int height) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
     if (surface) SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 0, 0));
     return surface;
 }
@@ -136,10 +143,13 @@ constexpr int kMaxCanvasSide = 4096;
 
 }  // namespace
 
-Label* Label::create() { return CreateAutoreleased<Label>(); }
+Label* Label::create() {
+    return CreateAutoreleased<Label>();
+}
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
-                                   const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+                                   const Size& dimensions, TextHAlignment hAlignment,
+                                   TextVAlignment vAlignment) {
     // Any name that is not a font file of the assets means the system font.
     std::string file = !font.empty() && FileUtils::getInstance()->isFileExist(font) ? font : "";
     auto* label = new Label();
@@ -184,8 +194,8 @@ bool Label::init() {
     return true;
 }
 
-bool Label::initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
-                        TextHAlignment hAlignment, TextVAlignment vAlignment) {
+bool Label::initWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                        const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
     init();
     text_ = text;
     fontFile_ = fontFile;
@@ -246,7 +256,9 @@ void Label::setDimensions(float width, float height) {
     markDirty();
 }
 
-void Label::setAlignment(TextHAlignment hAlignment) { setAlignment(hAlignment, vAlignment_); }
+void Label::setAlignment(TextHAlignment hAlignment) {
+    setAlignment(hAlignment, vAlignment_);
+}
 
 void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
     if (hAlignment == hAlignment_ && vAlignment == vAlignment_) return;
@@ -261,7 +273,9 @@ void Label::setLineSpacing(float spacing) {
     markDirty();
 }
 
-void Label::setContentSize(const Size& size) { setDimensions(size.width, size.height); }
+void Label::setContentSize(const Size& size) {
+    setDimensions(size.width, size.height);
+}
 
 const Size& Label::getContentSize() const {
     updateTexture();

@@ -36,8 +36,8 @@ public:
                                    TextHAlignment hAlignment = TextHAlignment::LEFT, int maxLineWidth = 0);
 
     bool init() override;
-    bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
-                     TextHAlignment hAlignment, TextVAlignment vAlignment);
+    bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                     const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment);
     bool initWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlignment,
                         int maxLineWidth);
     ~Label() override;

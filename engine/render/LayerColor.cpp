@@ -5,7 +5,9 @@
 
 namespace eng {
 
-LayerColor* LayerColor::create() { return CreateAutoreleased<LayerColor>(); }
+LayerColor* LayerColor::create() {
+    return CreateAutoreleased<LayerColor>();
+}
 
 LayerColor* LayerColor::create(const Color4B& color) {
     const Size& size = Director::getInstance()->getWinSize();

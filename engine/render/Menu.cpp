@@ -7,7 +7,9 @@
 
 namespace eng {
 
-Menu* Menu::create() { return CreateAutoreleased<Menu>(); }
+Menu* Menu::create() {
+    return CreateAutoreleased<Menu>();
+}
 
 Menu* Menu::createWithArray(const Vector<MenuItem*>& items) {
     auto* menu = new Menu();
@@ -25,7 +27,9 @@ Menu* Menu::createWithItem(MenuItem* item) {
     return createWithArray(items);
 }
 
-bool Menu::init() { return initWithArray(Vector<MenuItem*>()); }
+bool Menu::init() {
+    return initWithArray(Vector<MenuItem*>());
+}
 
 bool Menu::initWithArray(const Vector<MenuItem*>& items) {
     Layer::init();
@@ -45,8 +49,12 @@ bool Menu::initWithArray(const Vector<MenuItem*>& items) {
 }
 
 // Only menu items belong in a menu; anything else is refused.
-void Menu::addChild(Node* child) { addChild(child, child ? child->getLocalZOrder() : 0); }
-void Menu::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->getTag() : -1); }
+void Menu::addChild(Node* child) {
+    addChild(child, child ? child->getLocalZOrder() : 0);
+}
+void Menu::addChild(Node* child, int localZOrder) {
+    addChild(child, localZOrder, child ? child->getTag() : -1);
+}
 
 void Menu::addChild(Node* child, int localZOrder, int tag) {
     if (dynamic_cast<MenuItem*>(child)) Layer::addChild(child, localZOrder, tag);
@@ -117,7 +125,9 @@ void Menu::onTouchCancelled(Touch*) {
     selectedItem_ = nullptr;
 }
 
-void Menu::alignItemsVertically() { alignItemsVerticallyWithPadding(5.0f); }
+void Menu::alignItemsVertically() {
+    alignItemsVerticallyWithPadding(5.0f);
+}
 
 void Menu::alignItemsVerticallyWithPadding(float padding) {
     float height = -padding;
@@ -130,7 +140,9 @@ void Menu::alignItemsVerticallyWithPadding(float padding) {
     }
 }
 
-void Menu::alignItemsHorizontally() { alignItemsHorizontallyWithPadding(5.0f); }
+void Menu::alignItemsHorizontally() {
+    alignItemsHorizontallyWithPadding(5.0f);
+}
 
 void Menu::alignItemsHorizontallyWithPadding(float padding) {
     float width = -padding;

@@ -2,7 +2,9 @@
 
 namespace eng {
 
-MenuItem* MenuItem::create() { return CreateAutoreleased<MenuItem>(); }
+MenuItem* MenuItem::create() {
+    return CreateAutoreleased<MenuItem>();
+}
 
 MenuItem* MenuItem::create(const Callback& callback) {
     auto* item = new MenuItem();
@@ -14,7 +16,9 @@ MenuItem* MenuItem::create(const Callback& callback) {
     return nullptr;
 }
 
-bool MenuItem::init() { return initWithCallback(nullptr); }
+bool MenuItem::init() {
+    return initWithCallback(nullptr);
+}
 
 bool MenuItem::initWithCallback(const Callback& callback) {
     anchorPoint_ = Vec2::ANCHOR_MIDDLE;
@@ -31,10 +35,16 @@ void MenuItem::activate() {
     release();
 }
 
-void MenuItem::selected() { selected_ = true; }
-void MenuItem::unselected() { selected_ = false; }
+void MenuItem::selected() {
+    selected_ = true;
+}
+void MenuItem::unselected() {
+    selected_ = false;
+}
 
-void MenuItem::setEnabled(bool enabled) { enabled_ = enabled; }
+void MenuItem::setEnabled(bool enabled) {
+    enabled_ = enabled;
+}
 
 Rect MenuItem::rect() const {
     const Size& size = getContentSize();

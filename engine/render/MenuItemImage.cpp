@@ -31,7 +31,8 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::
 
 bool MenuItemImage::initWithImages(const std::string& normalImage, const std::string& selectedImage,
                                    const std::string& disabledImage, const Callback& callback) {
-    return initWithNormalSprite(PictureOf(normalImage), PictureOf(selectedImage), PictureOf(disabledImage), callback);
+    return initWithNormalSprite(PictureOf(normalImage), PictureOf(selectedImage), PictureOf(disabledImage),
+                                callback);
 }
 
 }  // namespace eng

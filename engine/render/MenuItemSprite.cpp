@@ -13,7 +13,8 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, const Callb
     return create(normal, selected, nullptr, callback);
 }
 
-MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, const Callback& callback) {
+MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled,
+                                       const Callback& callback) {
     auto* item = new MenuItemSprite();
     if (item->initWithNormalSprite(normal, selected, disabled, callback)) {
         item->autorelease();
@@ -23,7 +24,8 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disab
     return nullptr;
 }
 
-bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled, const Callback& callback) {
+bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled,
+                                          const Callback& callback) {
     if (!normal) return false;
     initWithCallback(callback);
     setNormalImage(normal);
@@ -49,8 +51,12 @@ void MenuItemSprite::setNormalImage(Node* image) {
     if (normal_) setContentSize(normal_->getContentSize());
 }
 
-void MenuItemSprite::setSelectedImage(Node* image) { replaceImage(selectedImage_, image, kSelectedTag); }
-void MenuItemSprite::setDisabledImage(Node* image) { replaceImage(disabled_, image, kDisabledTag); }
+void MenuItemSprite::setSelectedImage(Node* image) {
+    replaceImage(selectedImage_, image, kSelectedTag);
+}
+void MenuItemSprite::setDisabledImage(Node* image) {
+    replaceImage(disabled_, image, kDisabledTag);
+}
 
 void MenuItemSprite::updateImagesVisibility() {
     bool showSelected = enabled_ && selected_ && selectedImage_;

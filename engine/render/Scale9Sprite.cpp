@@ -23,12 +23,17 @@ Scale9Sprite* Make(SpriteFrame* frame, const Rect& insets) {
 
 SpriteFrame* FrameOfFile(const std::string& file) {
     Texture2D* texture = TextureCache::getInstance()->addImage(file);
-    return texture ? SpriteFrame::createWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize())) : nullptr;
+    return texture ? SpriteFrame::createWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()))
+                   : nullptr;
 }
 }  // namespace
 
-Scale9Sprite* Scale9Sprite::create() { return CreateAutoreleased<Scale9Sprite>(); }
-Scale9Sprite* Scale9Sprite::create(const std::string& imageFile) { return Make(FrameOfFile(imageFile), Rect::ZERO); }
+Scale9Sprite* Scale9Sprite::create() {
+    return CreateAutoreleased<Scale9Sprite>();
+}
+Scale9Sprite* Scale9Sprite::create(const std::string& imageFile) {
+    return Make(FrameOfFile(imageFile), Rect::ZERO);
+}
 Scale9Sprite* Scale9Sprite::create(const std::string& imageFile, const Rect& capInsets) {
     return Make(FrameOfFile(imageFile), capInsets);
 }
@@ -66,7 +71,9 @@ void Scale9Sprite::setSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
     slicesDirty_ = true;
 }
 
-Size Scale9Sprite::getOriginalSize() const { return frame_ ? frame_->getRect().size : Size::ZERO; }
+Size Scale9Sprite::getOriginalSize() const {
+    return frame_ ? frame_->getRect().size : Size::ZERO;
+}
 
 void Scale9Sprite::setCapInsets(const Rect& capInsets) {
     capInsets_ = capInsets;
@@ -109,7 +116,8 @@ void Scale9Sprite::updateSlices() {
     Size original = getOriginalSize();
     Rect insets = capInsets_;
     if (insets.size.width <= 0 || insets.size.height <= 0) {
-        insets = Rect(original.width / 3.0f, original.height / 3.0f, original.width / 3.0f, original.height / 3.0f);
+        insets = Rect(original.width / 3.0f, original.height / 3.0f, original.width / 3.0f,
+                      original.height / 3.0f);
     }
     // Keep the centre slice inside the picture.
     float x0 = std::clamp(insets.getMinX(), 0.0f, original.width);
@@ -140,8 +148,9 @@ void Scale9Sprite::updateSlices() {
             int px = static_cast<int>(frameRect.origin.x), py = static_cast<int>(frameRect.origin.y);
             if (rotated) {
                 // Stored turned clockwise: picture (x, y) sits at (height - y, x) of the region.
-                slice.source = SDL_Rect{px + static_cast<int>(original.height - sy[row + 1]), py + static_cast<int>(sx[col]),
-                                        static_cast<int>(h), static_cast<int>(w)};
+                slice.source =
+                    SDL_Rect{px + static_cast<int>(original.height - sy[row + 1]),
+                             py + static_cast<int>(sx[col]), static_cast<int>(h), static_cast<int>(w)};
             } else {
                 slice.source = SDL_Rect{px + static_cast<int>(sx[col]), py + static_cast<int>(sy[row]),
                                         static_cast<int>(w), static_cast<int>(h)};
@@ -161,7 +170,8 @@ void Scale9Sprite::draw(Renderer& renderer, const VisitState& state) {
         Vec2 topLeft = m.apply(Vec2(t.getMinX(), t.getMaxY()));
         Vec2 u = m.apply(Vec2(t.getMaxX(), t.getMaxY())) - topLeft;
         Vec2 v = m.apply(Vec2(t.getMinX(), t.getMinY())) - topLeft;
-        renderer.drawTexture(frame_->getTexture(), slices_[i].source, frame_->isRotated(), topLeft, u, v, modulate);
+        renderer.drawTexture(frame_->getTexture(), slices_[i].source, frame_->isRotated(), topLeft, u, v,
+                             modulate);
     }
 }
 

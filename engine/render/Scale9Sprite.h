@@ -48,8 +48,8 @@ private:
     void updateSlices();
 
     struct Slice {
-        SDL_Rect source;   // in the texture
-        Rect target;       // in node space, y up
+        SDL_Rect source;  // in the texture
+        Rect target;      // in node space, y up
     };
     SpriteFrame* frame_ = nullptr;
     Rect capInsets_;

@@ -22,7 +22,8 @@ Sprite* MakeSprite(Init&& init) {
 }
 
 SpriteFrame* WholeTexture(Texture2D* texture) {
-    return texture ? SpriteFrame::createWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize())) : nullptr;
+    return texture ? SpriteFrame::createWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()))
+                   : nullptr;
 }
 }  // namespace
 
@@ -31,11 +32,14 @@ Sprite* Sprite::create() {
 }
 
 Sprite* Sprite::create(const std::string& imageFile) {
-    return MakeSprite([&](Sprite* s) { return s->initWithSpriteFrame(WholeTexture(TextureCache::getInstance()->addImage(imageFile))); });
+    return MakeSprite([&](Sprite* s) {
+        return s->initWithSpriteFrame(WholeTexture(TextureCache::getInstance()->addImage(imageFile)));
+    });
 }
 
 Sprite* Sprite::create(const std::string& imageFile, const Rect& rect) {
-    return MakeSprite([&](Sprite* s) { return s->initWithSpriteFrame(SpriteFrame::create(imageFile, rect)); });
+    return MakeSprite(
+        [&](Sprite* s) { return s->initWithSpriteFrame(SpriteFrame::create(imageFile, rect)); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
@@ -81,23 +85,31 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 }
 
 void Sprite::setSpriteFrame(const std::string& frameName) {
-    if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName)) setSpriteFrame(frame);
+    if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName))
+        setSpriteFrame(frame);
 }
 
-Texture2D* Sprite::getTexture() const { return frame_ ? frame_->getTexture() : nullptr; }
+Texture2D* Sprite::getTexture() const {
+    return frame_ ? frame_->getTexture() : nullptr;
+}
 
 void Sprite::setTexture(Texture2D* texture) {
     if (SpriteFrame* frame = WholeTexture(texture)) setSpriteFrame(frame);
 }
 
-void Sprite::setTexture(const std::string& imageFile) { setTexture(TextureCache::getInstance()->addImage(imageFile)); }
+void Sprite::setTexture(const std::string& imageFile) {
+    setTexture(TextureCache::getInstance()->addImage(imageFile));
+}
 
 void Sprite::setTextureRect(const Rect& rect) {
     if (!frame_) return;
-    if (SpriteFrame* frame = SpriteFrame::createWithTexture(frame_->getTexture(), rect)) setSpriteFrame(frame);
+    if (SpriteFrame* frame = SpriteFrame::createWithTexture(frame_->getTexture(), rect))
+        setSpriteFrame(frame);
 }
 
-const Rect& Sprite::getTextureRect() const { return frame_ ? frame_->getRect() : Rect::ZERO; }
+const Rect& Sprite::getTextureRect() const {
+    return frame_ ? frame_->getRect() : Rect::ZERO;
+}
 
 void Sprite::draw(Renderer& renderer, const VisitState& state) {
     if (!frame_ || state.opacity == 0) return;
@@ -115,7 +127,8 @@ void Sprite::draw(Renderer& renderer, const VisitState& state) {
     Vec2 u = m.apply(Vec2(right, top)) - topLeft;
     Vec2 v = m.apply(Vec2(left, bottom)) - topLeft;
     Color4B modulate(state.color, state.opacity);
-    renderer.drawTexture(frame_->getTexture(), frame_->getTextureRegion(), frame_->isRotated(), topLeft, u, v, modulate);
+    renderer.drawTexture(frame_->getTexture(), frame_->getTextureRegion(), frame_->isRotated(), topLeft, u, v,
+                         modulate);
 }
 
 }  // namespace eng

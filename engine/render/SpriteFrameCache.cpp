@@ -15,7 +15,9 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
     return instance;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { return addSpriteFramesWithFile(plist, ""); }
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    return addSpriteFramesWithFile(plist, "");
+}
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
     if (isSpriteFramesWithFileLoaded(plist)) return true;
@@ -29,22 +31,27 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
     if (!ParsePlistAtlas(data.data(), data.size(), atlas)) return false;
     std::string texturePath = textureFile;
     if (texturePath.empty() && !JoinAssetPath(AssetFolder(plist), atlas.textureFileName, texturePath)) {
-        log("[SpriteFrameCache] %s names no usable texture ('%s')", plist.c_str(), atlas.textureFileName.c_str());
+        log("[SpriteFrameCache] %s names no usable texture ('%s')", plist.c_str(),
+            atlas.textureFileName.c_str());
         return false;
     }
     Texture2D* texture = TextureCache::getInstance()->addImage(texturePath);
     if (!texture) return false;
-    Rect bounds(0, 0, static_cast<float>(texture->getPixelsWide()), static_cast<float>(texture->getPixelsHigh()));
+    Rect bounds(0, 0, static_cast<float>(texture->getPixelsWide()),
+                static_cast<float>(texture->getPixelsHigh()));
     std::vector<std::string>& names = framesOfFile_[plist];
     for (const AtlasFrame& f : atlas.frames) {
         // The stored region has the frame's size turned when the packer rotated it.
-        Rect stored = f.rotated ? Rect(f.frame.origin, Size(f.frame.size.height, f.frame.size.width)) : f.frame;
+        Rect stored =
+            f.rotated ? Rect(f.frame.origin, Size(f.frame.size.height, f.frame.size.width)) : f.frame;
         if (stored.getMinX() < 0 || stored.getMinY() < 0 || stored.getMaxX() > bounds.getMaxX() ||
             stored.getMaxY() > bounds.getMaxY()) {
-            log("[SpriteFrameCache] frame %s of %s lies outside its texture; skipped", f.name.c_str(), plist.c_str());
+            log("[SpriteFrameCache] frame %s of %s lies outside its texture; skipped", f.name.c_str(),
+                plist.c_str());
             continue;
         }
-        SpriteFrame* frame = SpriteFrame::createWithTexture(texture, f.frame, f.rotated, f.offset, f.sourceSize);
+        SpriteFrame* frame =
+            SpriteFrame::createWithTexture(texture, f.frame, f.rotated, f.offset, f.sourceSize);
         if (!frame) continue;
         addSpriteFrame(frame, f.name);
         names.push_back(f.name);

@@ -21,8 +21,8 @@ TEST_F(Actions, SequenceRunsStepsOnTheirFrames) {
     auto mark = [&] { firedAt.push_back(director()->getTotalFrames()); };
     unsigned int start = director()->getTotalFrames();
     node->runAction(eng::Sequence::create(eng::DelayTime::create(0.5f), eng::CallFunc::create(mark),
-                                          eng::MoveBy::create(0.25f, eng::Vec2(30, 0)), eng::CallFunc::create(mark),
-                                          nullptr));
+                                          eng::MoveBy::create(0.25f, eng::Vec2(30, 0)),
+                                          eng::CallFunc::create(mark), nullptr));
     step(29);
     EXPECT_TRUE(firedAt.empty());
     step(1);  // 30 frames of 1/60 s

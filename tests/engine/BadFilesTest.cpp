@@ -34,7 +34,8 @@ TEST_F(BadFiles, AnswerNothingWithOneLogLine) {
     files->writeFileSynced(dir + "lost.plist", Plist("gone.png"));
     files->writeFileSynced(dir + "escape.plist", Plist("../../../etc/passwd"));
     files->writeFileSynced(dir + "broken.ttf", std::string("OTTO and nothing else"));
-    files->writeFileSynced(dir + "broken.fnt", std::string("info face=\"x\" size=-5\nchars count=99999999\n"));
+    files->writeFileSynced(dir + "broken.fnt",
+                           std::string("info face=\"x\" size=-5\nchars count=99999999\n"));
     auto cache = eng::SpriteFrameCache::getInstance();
     struct Case {
         const char* what;
@@ -43,16 +44,20 @@ TEST_F(BadFiles, AnswerNothingWithOneLogLine) {
         {"missing picture", [] { return eng::Sprite::create("images/none.png") == nullptr; }},
         {"damaged picture", [&] { return eng::Sprite::create(dir + "broken.png") == nullptr; }},
         {"unknown frame", [] { return eng::Sprite::createWithSpriteFrameName("none.png") == nullptr; }},
-        {"unknown 9-slice frame", [] { return eng::Scale9Sprite::createWithSpriteFrameName("none.png") == nullptr; }},
+        {"unknown 9-slice frame",
+         [] { return eng::Scale9Sprite::createWithSpriteFrameName("none.png") == nullptr; }},
         {"button of a missing picture",
          [] { return eng::MenuItemImage::create("none.png", "", [](eng::Ref*) {}) == nullptr; }},
         {"missing atlas", [&] { return !cache->addSpriteFramesWithFile("images/none.plist"); }},
         {"damaged atlas", [&] { return !cache->addSpriteFramesWithFile(dir + "broken.plist"); }},
         {"atlas of a missing texture", [&] { return !cache->addSpriteFramesWithFile(dir + "lost.plist"); }},
-        {"atlas naming a file outside its folder", [&] { return !cache->addSpriteFramesWithFile(dir + "escape.plist"); }},
+        {"atlas naming a file outside its folder",
+         [&] { return !cache->addSpriteFramesWithFile(dir + "escape.plist"); }},
         {"missing bitmap font", [] { return eng::Label::createWithBMFont("font/none.fnt", "1") == nullptr; }},
-        {"damaged bitmap font", [&] { return eng::Label::createWithBMFont(dir + "broken.fnt", "1") == nullptr; }},
-        {"damaged TrueType font", [&] { return eng::Label::createWithTTF("x", dir + "broken.ttf", 20) == nullptr; }},
+        {"damaged bitmap font",
+         [&] { return eng::Label::createWithBMFont(dir + "broken.fnt", "1") == nullptr; }},
+        {"damaged TrueType font",
+         [&] { return eng::Label::createWithTTF("x", dir + "broken.ttf", 20) == nullptr; }},
     };
     for (const Case& c : cases) {
         eng::LogCapture capture;

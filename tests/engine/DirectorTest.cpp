@@ -17,7 +17,8 @@ eng::Size ChooseDesign(const eng::Size& frame) {
     d->setFrameSize(frame);
     d->setDesignResolutionSize(1136, 852, eng::ResolutionPolicy::NO_BORDER);
     eng::Size visible = d->getVisibleSize();
-    if (visible.width / visible.height > 1.775f) d->setDesignResolutionSize(1136, 640, eng::ResolutionPolicy::SHOW_ALL);
+    if (visible.width / visible.height > 1.775f)
+        d->setDesignResolutionSize(1136, 640, eng::ResolutionPolicy::SHOW_ALL);
     return d->getDesignResolutionSize();
 }
 
@@ -41,7 +42,8 @@ TEST_F(Director, DesignPoliciesGiveTheVisibleArea) {
     director()->setFrameSize(eng::Size(2272, 1000));
     EXPECT_NEAR(director()->getViewScale(), 1000.0f / 640.0f, 1e-4f);
     EXPECT_NEAR(director()->getViewOffset().x, (2272 - 1136 * 1000.0f / 640.0f) / 2, 1e-2f);
-    EXPECT_TRUE(director()->convertFrameToDesign(director()->convertDesignToFrame(eng::Vec2(100, 200)))
+    EXPECT_TRUE(director()
+                    ->convertFrameToDesign(director()->convertDesignToFrame(eng::Vec2(100, 200)))
                     .equals(eng::Vec2(100, 200), 1e-3f));
 }
 
@@ -85,7 +87,8 @@ TEST_F(Scenes, ReplacesPushesAndPops) {
     director()->popScene();
     step(1);
     EXPECT_EQ(director()->getRunningScene()->getName(), "title");
-    EXPECT_EQ(trace, (std::vector<std::string>{"enter title", "exit title", "enter menu", "exit menu", "enter title"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"enter title", "exit title", "enter menu", "exit menu",
+                                               "enter title"}));
 }
 
 TEST_F(Scenes, FadeTransitionEndsOnTheNewSceneWithInputOffMeanwhile) {

@@ -26,7 +26,8 @@ eng::Layer* Listening(std::vector<std::string>& heard, const std::string& name, 
     };
     listener->onTouchMoved = [&heard, name](eng::Touch*, eng::Event*) { heard.push_back(name + " moved"); };
     listener->onTouchEnded = [&heard, name](eng::Touch*, eng::Event*) { heard.push_back(name + " ended"); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                               layer);
     return layer;
 }
 
@@ -75,9 +76,8 @@ TEST_F(Input, RemovedLayersHearNothingMoreAndTheBackKeyArrives) {
 TEST_F(Input, MenuPushesEnabledItemsOnly) {
     std::vector<std::string> pushed;
     auto item = [&](const std::string& name, float x) {
-        auto* it = eng::MenuItem::create([&pushed](eng::Ref* sender) {
-            pushed.push_back(static_cast<eng::Node*>(sender)->getName());
-        });
+        auto* it = eng::MenuItem::create(
+            [&pushed](eng::Ref* sender) { pushed.push_back(static_cast<eng::Node*>(sender)->getName()); });
         it->setName(name);
         it->setContentSize(eng::Size(100, 50));
         it->setPosition(x, 100);

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -25,14 +24,16 @@ eng::Texture2D* Painted(int w, int h, const std::function<SDL_Color(int, int)>& 
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             SDL_Color c = paint(x, y);
-            static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a);
+            static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] =
+                SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a);
         }
     eng::Texture2D* texture = eng::Texture2D::createWithSurface(s);
     SDL_FreeSurface(s);
     return texture;
 }
 
-constexpr SDL_Color kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
+constexpr SDL_Color kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kWhite{255, 255, 255, 255};
 
 // A screenshot read back from its PNG file; pixels addressed in design coordinates (y up).
 class Shot {
@@ -58,10 +59,11 @@ private:
 };
 
 ::testing::AssertionResult Is(SDL_Color seen, SDL_Color expected) {
-    if (seen.r == expected.r && seen.g == expected.g && seen.b == expected.b) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel is " << int(seen.r) << "," << int(seen.g) << "," << int(seen.b)
-                                         << " expected " << int(expected.r) << "," << int(expected.g) << ","
-                                         << int(expected.b);
+    if (seen.r == expected.r && seen.g == expected.g && seen.b == expected.b)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "pixel is " << int(seen.r) << "," << int(seen.g) << "," << int(seen.b) << " expected "
+           << int(expected.r) << "," << int(expected.g) << "," << int(expected.b);
 }
 
 TEST_F(Render, HeadlessScreenshotShowsLayersSpritesAndText) {
@@ -112,9 +114,8 @@ TEST_F(Render, RotatedAtlasFramesAndNineSlicesDrawUpright) {
     EXPECT_EQ(sprite->getContentSize(), eng::Size(40, 20));
 
     // A 30 x 30 box with a 10 pixel blue ring, stretched to 200 x 100: the ring keeps its width.
-    eng::Texture2D* ring = Painted(30, 30, [](int x, int y) {
-        return (x < 10 || x >= 20 || y < 10 || y >= 20) ? kBlue : kWhite;
-    });
+    eng::Texture2D* ring = Painted(
+        30, 30, [](int x, int y) { return (x < 10 || x >= 20 || y < 10 || y >= 20) ? kBlue : kWhite; });
     auto* box = eng::Scale9Sprite::createWithSpriteFrame(
         eng::SpriteFrame::createWithTexture(ring, eng::Rect(0, 0, 30, 30)), eng::Rect(10, 10, 10, 10));
     box->setContentSize(eng::Size(200, 100));

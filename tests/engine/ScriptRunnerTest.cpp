@@ -3,8 +3,8 @@
 #include <string>
 
 #include "EngineFixture.h"
-#include "engine/core/FileUtils.h"
 #include "engine/core/EventListenerTouchOneByOne.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScriptRunner.h"
@@ -28,9 +28,8 @@ protected:
         count->setName("count");
         count->setPosition(300, 600);
         box->addChild(count);
-        auto* ok = eng::MenuItem::create([this, count](eng::Ref*) {
-            count->setString(std::to_string(++pushes_));
-        });
+        auto* ok =
+            eng::MenuItem::create([this, count](eng::Ref*) { count->setString(std::to_string(++pushes_)); });
         ok->setName("ok");
         ok->setContentSize(eng::Size(120, 60));
         ok->setPosition(400, 300);
@@ -65,8 +64,11 @@ TEST_F(Script, TapsAButtonByNameAndChecksTexts) {
                   "frames 2\n"
                   "expect-text count 2\n"
                   "expect-text ok OK\n"
-                  "shot " + shot + "\n"
-                  "dump " + dump + "\n"),
+                  "shot " +
+                  shot +
+                  "\n"
+                  "dump " +
+                  dump + "\n"),
               0)
         << error_;
     EXPECT_EQ(pushes_, 2);

@@ -52,9 +52,11 @@ eng::Sprite* DrawnButton(const eng::Color4B& fill) {
             int dx = x < r ? r - x : x >= w - r ? x - (w - r - 1) : 0;
             int dy = y < r ? r - y : y >= h - r ? y - (h - r - 1) : 0;
             bool inside = dx * dx + dy * dy <= r * r;
-            bool edge = inside && (x < 3 || y < 3 || x >= w - 3 || y >= h - 3 || dx * dx + dy * dy > (r - 3) * (r - 3));
+            bool edge = inside &&
+                        (x < 3 || y < 3 || x >= w - 3 || y >= h - 3 || dx * dx + dy * dy > (r - 3) * (r - 3));
             Uint8 a = inside ? 255 : 0;
-            Uint32 c = edge ? SDL_MapRGBA(s->format, 40, 40, 60, a) : SDL_MapRGBA(s->format, fill.r, fill.g, fill.b, a);
+            Uint32 c = edge ? SDL_MapRGBA(s->format, 40, 40, 60, a)
+                            : SDL_MapRGBA(s->format, fill.r, fill.g, fill.b, a);
             static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = c;
         }
     eng::Texture2D* texture = eng::Texture2D::createWithSurface(s);
@@ -72,7 +74,8 @@ eng::Node* ButtonPicture(const eng::Color4B& fallback) {
     return DrawnButton(fallback);
 }
 
-eng::MenuItemSprite* Button(const std::string& name, const std::string& text, const eng::MenuItem::Callback& push) {
+eng::MenuItemSprite* Button(const std::string& name, const std::string& text,
+                            const eng::MenuItem::Callback& push) {
     eng::Node* normal = ButtonPicture(eng::Color4B(250, 200, 80, 255));
     eng::Node* selected = ButtonPicture(eng::Color4B(250, 200, 80, 255));
     if (!normal || !selected) return nullptr;
@@ -97,7 +100,9 @@ void OnBackKey(eng::Node* owner, const std::function<void()>& action) {
 
 }  // namespace
 
-SampleScene* SampleScene::create(const std::string& assetFolder) { return Make(new SampleScene(), assetFolder); }
+SampleScene* SampleScene::create(const std::string& assetFolder) {
+    return Make(new SampleScene(), assetFolder);
+}
 
 bool SampleScene::initWithFolder(const std::string& assetFolder) {
     if (!Scene::init()) return false;
@@ -113,11 +118,13 @@ bool SampleScene::initWithFolder(const std::string& assetFolder) {
         title->setPosition(origin.x + visible.width / 2, origin.y + visible.height - 60);
         addChild(title);
     }
-    if (eng::Label* korean = Text("안녕하세요! 탑 아래 마을에 오신 것을 환영합니다.", 28, eng::Color4B(20, 20, 40, 255))) {
+    if (eng::Label* korean =
+            Text("안녕하세요! 탑 아래 마을에 오신 것을 환영합니다.", 28, eng::Color4B(20, 20, 40, 255))) {
         korean->setPosition(origin.x + visible.width / 2, origin.y + visible.height - 130);
         addChild(korean);
     }
-    if (eng::Label* english = Text("Hello! Welcome to the town below the tower.", 28, eng::Color4B(20, 20, 40, 255))) {
+    if (eng::Label* english =
+            Text("Hello! Welcome to the town below the tower.", 28, eng::Color4B(20, 20, 40, 255))) {
         english->setPosition(origin.x + visible.width / 2, origin.y + visible.height - 175);
         addChild(english);
     }
@@ -157,7 +164,8 @@ void SampleScene::addWalker() {
         eng::MoveBy::create(3.0f, eng::Vec2(380, 0)),
         eng::CallFuncN::create([](eng::Node* n) { static_cast<eng::Sprite*>(n)->setFlippedX(true); }),
         eng::MoveBy::create(3.0f, eng::Vec2(-380, 0)),
-        eng::CallFuncN::create([](eng::Node* n) { static_cast<eng::Sprite*>(n)->setFlippedX(false); }), nullptr)));
+        eng::CallFuncN::create([](eng::Node* n) { static_cast<eng::Sprite*>(n)->setFlippedX(false); }),
+        nullptr)));
     addChild(walker, 5);
 }
 
@@ -167,7 +175,9 @@ void SampleScene::addBox() {
         box = eng::Scale9Sprite::createWithSpriteFrame(frame);
     } else {
         eng::Sprite* drawn = DrawnButton(eng::Color4B(255, 250, 235, 255));
-        if (drawn) box = eng::Scale9Sprite::createWithSpriteFrame(drawn->getSpriteFrame(), eng::Rect(20, 20, 180, 30));
+        if (drawn)
+            box =
+                eng::Scale9Sprite::createWithSpriteFrame(drawn->getSpriteFrame(), eng::Rect(20, 20, 180, 30));
     }
     if (!box) return;
     box->setName("box");
@@ -186,8 +196,8 @@ void SampleScene::addBox() {
         box->addChild(counter);
     }
     if (eng::Label* hint = eng::Label::createWithSystemFont(
-            "버튼을 누르면 친구가 뛰어오릅니다. Press the button and the walker jumps.", "", 22, eng::Size(380, 0),
-            eng::TextHAlignment::CENTER)) {
+            "버튼을 누르면 친구가 뛰어오릅니다. Press the button and the walker jumps.", "", 22,
+            eng::Size(380, 0), eng::TextHAlignment::CENTER)) {
         hint->setTextColor(eng::Color4B(90, 70, 50, 255));
         hint->setPosition(220, 110);
         box->addChild(hint);
@@ -223,7 +233,9 @@ void SampleScene::jump() {
     }
 }
 
-DetailScene* DetailScene::create(const std::string& assetFolder) { return Make(new DetailScene(), assetFolder); }
+DetailScene* DetailScene::create(const std::string& assetFolder) {
+    return Make(new DetailScene(), assetFolder);
+}
 
 bool DetailScene::initWithFolder(const std::string& assetFolder) {
     if (!Scene::init()) return false;

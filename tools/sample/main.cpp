@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
     auto* app = eng::Application::getInstance();
     if (!app->init(options)) return 1;
     std::string folder = eng::FileUtils::getInstance()->getWritablePath() + "sample/";
-    if (!eng::FileUtils::getInstance()->createDirectory(folder) || !sample::WriteSampleAssets(folder)) return 1;
+    if (!eng::FileUtils::getInstance()->createDirectory(folder) || !sample::WriteSampleAssets(folder))
+        return 1;
 
     SampleApp delegate(folder);
     eng::ScriptRunner script;

@@ -28,7 +28,8 @@ bool HeadlessPlatform::init(const ApplicationOptions& options) {
         return false;
     }
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, "headless");
-    Director::getInstance()->setFrameSize(Size(static_cast<float>(options.width), static_cast<float>(options.height)));
+    Director::getInstance()->setFrameSize(
+        Size(static_cast<float>(options.width), static_cast<float>(options.height)));
     clock_ = 0.0;
     return true;
 }

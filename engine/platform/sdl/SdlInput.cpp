@@ -11,22 +11,34 @@ namespace {
 using Code = EventKeyboard::KeyCode;
 
 Code TranslateKey(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) return static_cast<Code>(static_cast<int>(Code::KEY_A) + (key - SDLK_a));
-    if (key >= SDLK_0 && key <= SDLK_9) return static_cast<Code>(static_cast<int>(Code::KEY_0) + (key - SDLK_0));
-    if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<Code>(static_cast<int>(Code::KEY_F1) + (key - SDLK_F1));
+    if (key >= SDLK_a && key <= SDLK_z)
+        return static_cast<Code>(static_cast<int>(Code::KEY_A) + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return static_cast<Code>(static_cast<int>(Code::KEY_0) + (key - SDLK_0));
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return static_cast<Code>(static_cast<int>(Code::KEY_F1) + (key - SDLK_F1));
     switch (key) {
         case SDLK_ESCAPE:
         case SDLK_BACKSPACE:
-        case SDLK_AC_BACK: return Code::KEY_BACK;
+        case SDLK_AC_BACK:
+            return Code::KEY_BACK;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Code::KEY_ENTER;
-        case SDLK_SPACE: return Code::KEY_SPACE;
-        case SDLK_TAB: return Code::KEY_TAB;
-        case SDLK_UP: return Code::KEY_UP_ARROW;
-        case SDLK_DOWN: return Code::KEY_DOWN_ARROW;
-        case SDLK_LEFT: return Code::KEY_LEFT_ARROW;
-        case SDLK_RIGHT: return Code::KEY_RIGHT_ARROW;
-        default: return Code::KEY_NONE;
+        case SDLK_KP_ENTER:
+            return Code::KEY_ENTER;
+        case SDLK_SPACE:
+            return Code::KEY_SPACE;
+        case SDLK_TAB:
+            return Code::KEY_TAB;
+        case SDLK_UP:
+            return Code::KEY_UP_ARROW;
+        case SDLK_DOWN:
+            return Code::KEY_DOWN_ARROW;
+        case SDLK_LEFT:
+            return Code::KEY_LEFT_ARROW;
+        case SDLK_RIGHT:
+            return Code::KEY_RIGHT_ARROW;
+        default:
+            return Code::KEY_NONE;
     }
 }
 
@@ -35,7 +47,8 @@ constexpr int kTouchId = 0;
 
 void SendTouch(EventTouch::EventCode code, float pixelX, float pixelY) {
     Director* director = Director::getInstance();
-    director->getEventDispatcher()->dispatchTouch(code, kTouchId, director->convertFrameToDesign(Vec2(pixelX, pixelY)));
+    director->getEventDispatcher()->dispatchTouch(code, kTouchId,
+                                                  director->convertFrameToDesign(Vec2(pixelX, pixelY)));
 }
 
 bool HandleKey(const SDL_KeyboardEvent& key) {
@@ -62,18 +75,22 @@ bool HandleKey(const SDL_KeyboardEvent& key) {
 bool HandleSdlEvent(const SDL_Event& event) {
     Director* director = Director::getInstance();
     switch (event.type) {
-        case SDL_QUIT: return false;
+        case SDL_QUIT:
+            return false;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
-                SendTouch(EventTouch::EventCode::BEGAN, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+                SendTouch(EventTouch::EventCode::BEGAN, static_cast<float>(event.button.x),
+                          static_cast<float>(event.button.y));
             break;
         case SDL_MOUSEMOTION:
             if ((event.motion.state & SDL_BUTTON_LMASK) && event.motion.which != SDL_TOUCH_MOUSEID)
-                SendTouch(EventTouch::EventCode::MOVED, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+                SendTouch(EventTouch::EventCode::MOVED, static_cast<float>(event.motion.x),
+                          static_cast<float>(event.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
-                SendTouch(EventTouch::EventCode::ENDED, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+                SendTouch(EventTouch::EventCode::ENDED, static_cast<float>(event.button.x),
+                          static_cast<float>(event.button.y));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -81,27 +98,39 @@ bool HandleSdlEvent(const SDL_Event& event) {
             // Finger positions are 0..1 of the window.
             const Size& frame = director->getFrameSize();
             float x = event.tfinger.x * frame.width, y = event.tfinger.y * frame.height;
-            auto code = event.type == SDL_FINGERDOWN   ? EventTouch::EventCode::BEGAN
+            auto code = event.type == SDL_FINGERDOWN ? EventTouch::EventCode::BEGAN
                         : event.type == SDL_FINGERUP ? EventTouch::EventCode::ENDED
                                                      : EventTouch::EventCode::MOVED;
             SendTouch(code, x, y);
             break;
         }
         case SDL_KEYDOWN:
-        case SDL_KEYUP: return HandleKey(event.key);
+        case SDL_KEYUP:
+            return HandleKey(event.key);
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    director->setFrameSize(Size(static_cast<float>(event.window.data1), static_cast<float>(event.window.data2)));
+                    director->setFrameSize(
+                        Size(static_cast<float>(event.window.data1), static_cast<float>(event.window.data2)));
                     break;
-                case SDL_WINDOWEVENT_MINIMIZED: Application::getInstance()->notifyEnterBackground(); break;
-                case SDL_WINDOWEVENT_RESTORED: Application::getInstance()->notifyEnterForeground(); break;
-                default: break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    Application::getInstance()->notifyEnterBackground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    Application::getInstance()->notifyEnterForeground();
+                    break;
+                default:
+                    break;
             }
             break;
-        case SDL_APP_WILLENTERBACKGROUND: Application::getInstance()->notifyEnterBackground(); break;
-        case SDL_APP_WILLENTERFOREGROUND: Application::getInstance()->notifyEnterForeground(); break;
-        default: break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            Application::getInstance()->notifyEnterBackground();
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+            Application::getInstance()->notifyEnterForeground();
+            break;
+        default:
+            break;
     }
     return true;
 }

@@ -34,8 +34,8 @@ bool SdlPlatform::init(const ApplicationOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, gl.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, gl.stencil);
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                               options.height, flags);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options.width, options.height, flags);
     if (!window_) {
         log("[Application] cannot open a window: %s", SDL_GetError());
         return false;
@@ -67,7 +67,8 @@ bool SdlPlatform::pollEvents() {
 }
 
 double SdlPlatform::now() const {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 void SdlPlatform::waitUntil(double time) {

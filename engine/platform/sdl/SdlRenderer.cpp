@@ -11,7 +11,9 @@ namespace {
 constexpr float kEpsilon = 1e-3f;
 constexpr float kDegrees = 57.29577951308232f;
 
-bool IsZero(float v) { return std::fabs(v) < kEpsilon; }
+bool IsZero(float v) {
+    return std::fabs(v) < kEpsilon;
+}
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const char* name) : renderer_(renderer), name_(name) {
@@ -31,7 +33,9 @@ void SdlRenderer::beginFrame(const Color4B& clear) {
     SDL_RenderClear(renderer_);
 }
 
-void SdlRenderer::endFrame() { SDL_RenderPresent(renderer_); }
+void SdlRenderer::endFrame() {
+    SDL_RenderPresent(renderer_);
+}
 
 void SdlRenderer::applyModulation(Texture2D* texture, const Color4B& modulate) {
     // Modulation slows the software renderer down, so it is set only when it changes and white
@@ -143,7 +147,9 @@ void SdlRenderer::fillPolygon(const Vec2* points, int count, const Color4B& colo
     ++stats_.geometry;
 }
 
-void SdlRenderer::setClipRect(const SDL_Rect* rect) { SDL_RenderSetClipRect(renderer_, rect); }
+void SdlRenderer::setClipRect(const SDL_Rect* rect) {
+    SDL_RenderSetClipRect(renderer_, rect);
+}
 
 SDL_Texture* SdlRenderer::createTexture(SDL_Surface* surface) {
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);

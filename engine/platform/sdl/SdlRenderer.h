@@ -20,8 +20,8 @@ public:
 
     void beginFrame(const Color4B& clear) override;
     void endFrame() override;
-    void drawTexture(Texture2D* texture, const SDL_Rect& source, bool rotated, const Vec2& origin, const Vec2& u,
-                     const Vec2& v, const Color4B& modulate) override;
+    void drawTexture(Texture2D* texture, const SDL_Rect& source, bool rotated, const Vec2& origin,
+                     const Vec2& u, const Vec2& v, const Color4B& modulate) override;
     void fillQuad(const Vec2& origin, const Vec2& u, const Vec2& v, const Color4B& color) override;
     void drawLines(const Vec2* points, int count, const Color4B& color) override;
     void fillPolygon(const Vec2* points, int count, const Color4B& color) override;
@@ -31,13 +31,13 @@ public:
 
 private:
     void applyModulation(Texture2D* texture, const Color4B& modulate);
-    void drawSkewed(SDL_Texture* texture, const SDL_Rect& source, int textureW, int textureH, const Vec2& origin,
-                    const Vec2& u, const Vec2& v, const Color4B& modulate);
+    void drawSkewed(SDL_Texture* texture, const SDL_Rect& source, int textureW, int textureH,
+                    const Vec2& origin, const Vec2& u, const Vec2& v, const Color4B& modulate);
 
     SDL_Renderer* renderer_;
     const char* name_;
-    std::vector<SDL_FPoint> points_;      // reused for lines
-    std::vector<SDL_Vertex> vertices_;    // reused for polygons
+    std::vector<SDL_FPoint> points_;    // reused for lines
+    std::vector<SDL_Vertex> vertices_;  // reused for polygons
 };
 
 }  // namespace eng
