@@ -134,6 +134,11 @@ bool Pack(const Options& o, std::string& error) {
         return false;
     if (!outputs.commit(error)) return false;
     RemoveStalePages(outDir, spec.atlas, pages.size());
+    // Not an error, but the game loads one plist per atlas unless told otherwise.
+    if (pages.size() > 1) {
+        std::fprintf(stderr, "atlas: note: %s fills %zu pages; load %s-1.plist ... too\n", spec.atlas.c_str(),
+                     pages.size(), spec.atlas.c_str());
+    }
     return true;
 }
 
