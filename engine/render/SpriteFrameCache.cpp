@@ -39,7 +39,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
     if (!texture) return false;
     Rect bounds(0, 0, static_cast<float>(texture->getPixelsWide()),
                 static_cast<float>(texture->getPixelsHigh()));
-    std::vector<std::string>& names = framesOfFile_[plist];
+    Sheet& sheet = sheets_[plist];
+    sheet.texture = texturePath;
     for (const AtlasFrame& f : atlas.frames) {
         // The stored region has the frame's size turned when the packer rotated it.
         Rect stored =
@@ -54,20 +55,24 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
             SpriteFrame::createWithTexture(texture, f.frame, f.rotated, f.offset, f.sourceSize);
         if (!frame) continue;
         addSpriteFrame(frame, f.name);
-        names.push_back(f.name);
+        sheet.frames.push_back(f.name);
     }
     return true;
 }
 
 bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const {
-    return framesOfFile_.count(plist) != 0;
+    return sheets_.count(plist) != 0;
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
-    auto it = framesOfFile_.find(plist);
-    if (it == framesOfFile_.end()) return;
-    for (const std::string& name : it->second) removeSpriteFrameByName(name);
-    framesOfFile_.erase(it);
+    auto it = sheets_.find(plist);
+    if (it == sheets_.end()) return;
+    for (const std::string& name : it->second.frames) removeSpriteFrameByName(name);
+    // Sprites still on screen keep the texture alive through their frames.
+    auto* textures = TextureCache::getInstance();
+    Texture2D* texture = textures->getTextureForKey(it->second.texture);
+    if (texture && texture->getReferenceCount() == 1) textures->removeTextureForKey(it->second.texture);
+    sheets_.erase(it);
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
@@ -90,7 +95,7 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
 void SpriteFrameCache::removeSpriteFrames() {
     for (auto& entry : frames_) entry.second->release();
     frames_.clear();
-    framesOfFile_.clear();
+    sheets_.clear();
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {

@@ -20,7 +20,7 @@ public:
     bool addSpriteFramesWithFile(const std::string& plist);
     bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
-    // Forgets the frames the atlas added.
+    // Forgets the frames the atlas added, and its texture once no sprite shows it.
     void removeSpriteFramesFromFile(const std::string& plist);
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     void removeSpriteFrameByName(const std::string& name);
@@ -34,7 +34,11 @@ public:
 private:
     SpriteFrameCache() = default;
     std::unordered_map<std::string, SpriteFrame*> frames_;
-    std::map<std::string, std::vector<std::string>> framesOfFile_;
+    struct Sheet {
+        std::vector<std::string> frames;
+        std::string texture;
+    };
+    std::map<std::string, Sheet> sheets_;
 };
 
 }  // namespace eng

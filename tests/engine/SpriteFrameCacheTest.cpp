@@ -1,0 +1,61 @@
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EngineFixture.h"
+#include "engine/core/FileUtils.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+
+namespace {
+
+using SpriteFrames = EngineTest;
+
+// An atlas loads its frames (a turned one keeps its unturned size) and unloading it forgets them;
+// its texture goes once no sprite shows it.
+TEST_F(SpriteFrames, LoadAndUnloadAnAtlas) {
+    SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_EQ(IMG_SavePNG(page, (temp_.path() + "sheet.png").c_str()), 0);
+    SDL_FreeSurface(page);
+    std::string plist =
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>"
+        "<key>flat.png</key><dict><key>frame</key><string>{{0,0},{32,32}}</string><key>offset</key>"
+        "<string>{0,0}</string><key>rotated</key><false/><key>sourceColorRect</key><string>{{0,0},{32,32}}"
+        "</string><key>sourceSize</key><string>{32,32}</string></dict>"
+        "<key>turned.png</key><dict><key>frame</key><string>{{32,0},{30,20}}</string><key>offset</key>"
+        "<string>{1,-1}</string><key>rotated</key><true/><key>sourceColorRect</key><string>{{1,3},{30,20}}"
+        "</string><key>sourceSize</key><string>{32,24}</string></dict></dict>"
+        "<key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
+        "<string>sheet.png</string></dict></dict></plist>";
+    std::string file = temp_.path() + "sheet.plist";
+    eng::FileUtils::getInstance()->writeFileSynced(file, plist);
+    auto* cache = eng::SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile(file));
+    EXPECT_TRUE(cache->addSpriteFramesWithFile(file));  // a second load is a no-op
+    eng::SpriteFrame* turned = cache->getSpriteFrameByName("turned.png");
+    ASSERT_NE(turned, nullptr);
+    EXPECT_TRUE(turned->isRotated());
+    SDL_Rect region = turned->getTextureRegion();
+    EXPECT_EQ(region.w, 20);
+    EXPECT_EQ(region.h, 30);
+    auto* sprite = eng::Sprite::createWithSpriteFrameName("turned.png");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getContentSize(), eng::Size(32, 24));
+    scene_->addChild(sprite);
+
+    std::string texture = temp_.path() + "sheet.png";
+    cache->removeSpriteFramesFromFile(file);
+    EXPECT_EQ(cache->findSpriteFrame("flat.png"), nullptr);
+    EXPECT_FALSE(cache->isSpriteFramesWithFileLoaded(file));
+    EXPECT_NE(eng::TextureCache::getInstance()->getTextureForKey(texture), nullptr);  // still shown
+    ASSERT_TRUE(cache->addSpriteFramesWithFile(file));
+    sprite->removeFromParent();
+    step(1);
+    cache->removeSpriteFramesFromFile(file);
+    EXPECT_EQ(eng::TextureCache::getInstance()->getTextureForKey(texture), nullptr);
+}
+
+}  // namespace
