@@ -4,7 +4,6 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerTouchOneByOne.h"
 #include "engine/core/Touch.h"
-#include "engine/render/Renderer.h"
 
 TouchBlockLayer* TouchBlockLayer::create(const eng::Color4B& color) {
     auto* layer = new TouchBlockLayer();
@@ -18,8 +17,7 @@ TouchBlockLayer* TouchBlockLayer::create(const eng::Color4B& color) {
 
 bool TouchBlockLayer::initWithBlockColor(const eng::Color4B& color) {
     eng::Director* director = eng::Director::getInstance();
-    if (!initWithColor(eng::Color4B::WHITE, visibleSize_.width, visibleSize_.height)) return false;
-    fillColor_ = color;
+    if (!initWithColor(color, visibleSize_.width, visibleSize_.height)) return false;
 
     auto* listener = eng::EventListenerTouchOneByOne::create();
     if (!listener) return false;
@@ -42,16 +40,6 @@ bool TouchBlockLayer::onTouchBegan(eng::Touch* touch, eng::Event*) {
     }
     const eng::Vec2 local = convertToNodeSpace(touch->getLocation());
     return eng::Rect(eng::Vec2::ZERO, getContentSize()).containsPoint(local);
-}
-
-void TouchBlockLayer::draw(eng::Renderer& renderer, const eng::VisitState& state) {
-    // The fill is the layer's colour under whatever tint and fade its ancestors give it.
-    eng::VisitState fill = state;
-    fill.color = eng::Color3B(static_cast<uint8_t>(state.color.r * fillColor_.r / 255),
-                              static_cast<uint8_t>(state.color.g * fillColor_.g / 255),
-                              static_cast<uint8_t>(state.color.b * fillColor_.b / 255));
-    fill.opacity = static_cast<uint8_t>(state.opacity * fillColor_.a / 255);
-    LayerColor::draw(renderer, fill);
 }
 
 void TouchBlockLayer::onTouchMoved(eng::Touch*, eng::Event*) {}

@@ -16,12 +16,9 @@ class TouchBlockLayer : public eng::LayerColor, public GameProtocol {
 public:
     static TouchBlockLayer* create(const eng::Color4B& color);
 
-    // The colour the layer is filled with. It is kept apart from the node's own colour and
-    // opacity, which cascade: a dimming black layer must not darken the box it holds.
-    const eng::Color4B& GetFillColor() const { return fillColor_; }
-    void SetFillColor(const eng::Color4B& color) { fillColor_ = color; }
-
-    void draw(eng::Renderer& renderer, const eng::VisitState& state) override;
+    // The colour the layer is filled with (a colour layer keeps it to itself: what it holds is
+    // not tinted by the dimming).
+    eng::Color4B GetFillColor() const { return eng::Color4B(getColor(), getOpacity()); }
 
     const char* getDescription() const override { return "TouchBlockLayer"; }
 
@@ -33,7 +30,4 @@ protected:
     virtual void onTouchMoved(eng::Touch* touch, eng::Event* event);
     virtual void onTouchEnded(eng::Touch* touch, eng::Event* event);
     virtual void onTouchCancelled(eng::Touch* touch, eng::Event* event);
-
-private:
-    eng::Color4B fillColor_;
 };
