@@ -35,10 +35,15 @@ void DrawChecker(Image& sheet, int x, int y, int w, int h) {
 
 Image DrawContactSheet(const AtlasSpec& spec, const std::vector<Image>& frames,
                        const assettool::TextPainter& painter) {
-    // Flow the cells into rows first to learn the sheet's size.
+    // Tallest first, so each row holds pictures of about one height (the manifest order is kept
+    // among equals: animation frames stay together); then flow the rows to learn the sheet's size.
+    std::vector<size_t> order(frames.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return frames[a].height > frames[b].height; });
     std::vector<Cell> cells(frames.size());
     int x = kMargin, y = kMargin, rowHeight = 0, sheetWidth = 0;
-    for (size_t i = 0; i < frames.size(); ++i) {
+    for (const size_t i : order) {
         const int width = std::max(frames[i].width, painter.measure(spec.frames[i].name));
         const int height = frames[i].height + painter.lineHeight() + 4;
         if (x > kMargin && x + width > kRowWidth) {
