@@ -37,8 +37,11 @@ ButtonNode* ButtonNode::create(eng::Menu* menu, const Callback& callback) {
 }
 
 ButtonNode::~ButtonNode() {
+    // The buttons may outlive the strip in the caller's menu: they must not call back into it.
     for (eng::MenuItem* button : {closeButton_, cancelButton_, okButton_}) {
-        if (button) button->release();
+        if (!button) continue;
+        button->setCallback(nullptr);
+        button->release();
     }
 }
 

@@ -88,6 +88,15 @@ TEST_F(ButtonNodeTest, APushReachesTheCallbackWithTheButton) {
     ButtonNode* silent = ButtonNode::create(menu_, nullptr);
     ASSERT_NE(silent, nullptr);
     silent->PushButton(silent->GetOkButton());
+
+    // A strip dropped before its menu leaves buttons that no longer call back.
+    eng::MenuItem* ok = strip_->GetOkButton();
+    ok->retain();
+    strip_->removeFromParent();
+    Step(1);
+    Tap(ok);
+    EXPECT_EQ(pushed_.size(), 2u);
+    ok->release();
 }
 
 }  // namespace
