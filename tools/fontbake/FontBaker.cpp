@@ -104,56 +104,44 @@ Layout ComputeLayout(const stbtt_fontinfo& info, const FontSpec& spec) {
     return l;
 }
 
-bool BakeFont(const assettool::TrueTypeFont& font, const FontSpec& spec, BakedFont& out, std::string& error) {
-    const stbtt_fontinfo& info = font.info();
-    const Layout layout = ComputeLayout(info, spec);
-    const float capHeight = CapHeight(info, layout.scale);
-    const float capTop = layout.base - capHeight;
+namespace {
 
-    BakedFont baked;
-    baked.face = FaceName(spec.ttf);
-    baked.size = spec.size;
-    baked.lineHeight = layout.lineHeight;
-    baked.base = layout.base;
-    std::vector<Image> pictures;
-    std::vector<int> glyphIndex;
-    for (uint32_t cp : spec.chars) {
-        const int g = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
-        if (g == 0) {
-            char code[16];
-            std::snprintf(code, sizeof code, "U+%04X", cp);
-            error = std::string("character ") + code + " is not in " + spec.ttf;
-            return false;
-        }
-        glyphIndex.push_back(g);
-        int advance = 0, lsb = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        stbtt_GetGlyphHMetrics(&info, g, &advance, &lsb);
-        stbtt_GetGlyphBitmapBox(&info, g, layout.scale, layout.scale, &x0, &y0, &x1, &y1);
-        BakedGlyph glyph;
-        glyph.id = cp;
-        glyph.xadvance = static_cast<int>(std::lround(advance * layout.scale)) + 2 * spec.outline;
-        Image picture;
-        if (x1 > x0 && y1 > y0) {
-            const int w = x1 - x0, h = y1 - y0;
-            std::vector<unsigned char> coverage(static_cast<size_t>(w) * h);
-            stbtt_MakeGlyphBitmap(&info, coverage.data(), w, h, w, layout.scale, layout.scale, g);
-            Plane fill(w + layout.padLeft + layout.padRight, h + layout.padTop + layout.padBottom);
-            for (int y = 0; y < h; ++y) {
-                for (int x = 0; x < w; ++x)
-                    fill.at(x + layout.padLeft, y + layout.padTop) =
-                        coverage[static_cast<size_t>(y) * w + x] / 255.0f;
-            }
-            glyph.width = fill.width;
-            glyph.height = fill.height;
-            glyph.xoffset = spec.outline + x0 - layout.padLeft;
-            glyph.yoffset = layout.base + y0 - layout.padTop;
-            picture = PaintGlyph(fill, spec, glyph.yoffset, capTop, capHeight);
-        }
-        baked.glyphs.push_back(glyph);
-        pictures.push_back(std::move(picture));
+// Everything the glyphs of one font share while they are drawn.
+struct GlyphContext {
+    const stbtt_fontinfo& info;
+    const FontSpec& spec;
+    Layout layout;
+    float capTop;
+    float capHeight;
+};
+
+// The metrics of one glyph and its picture (empty for a blank glyph such as the space).
+void RenderGlyph(const GlyphContext& ctx, uint32_t cp, int g, BakedGlyph& glyph, Image& picture) {
+    const Layout& l = ctx.layout;
+    int advance = 0, lsb = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphHMetrics(&ctx.info, g, &advance, &lsb);
+    stbtt_GetGlyphBitmapBox(&ctx.info, g, l.scale, l.scale, &x0, &y0, &x1, &y1);
+    glyph.id = cp;
+    glyph.xadvance = static_cast<int>(std::lround(advance * l.scale)) + 2 * ctx.spec.outline;
+    if (x1 <= x0 || y1 <= y0) return;
+    const int w = x1 - x0, h = y1 - y0;
+    std::vector<unsigned char> coverage(static_cast<size_t>(w) * h);
+    stbtt_MakeGlyphBitmap(&ctx.info, coverage.data(), w, h, w, l.scale, l.scale, g);
+    Plane fill(w + l.padLeft + l.padRight, h + l.padTop + l.padBottom);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            fill.at(x + l.padLeft, y + l.padTop) = coverage[static_cast<size_t>(y) * w + x] / 255.0f;
     }
+    glyph.width = fill.width;
+    glyph.height = fill.height;
+    glyph.xoffset = ctx.spec.outline + x0 - l.padLeft;
+    glyph.yoffset = l.base + y0 - l.padTop;
+    picture = PaintGlyph(fill, ctx.spec, glyph.yoffset, ctx.capTop, ctx.capHeight);
+}
 
-    // Blank glyphs (the space) take no room on the page.
+// Places the drawn glyphs on one page (blank ones take no room) and copies them there.
+bool PackGlyphs(const FontSpec& spec, const std::vector<Image>& pictures, BakedFont& font,
+                std::string& error) {
     std::vector<atlas::FrameSize> sizes;
     std::vector<size_t> owners;
     for (size_t i = 0; i < pictures.size(); ++i) {
@@ -162,20 +150,51 @@ bool BakeFont(const assettool::TrueTypeFont& font, const FontSpec& spec, BakedFo
         owners.push_back(i);
     }
     atlas::PackResult packed;
-    if (!sizes.empty()) {
-        if (!atlas::PackFrames(sizes, {spec.padding, 0, spec.maxSize, false}, packed, error)) return false;
-        if (packed.pages.size() > 1) {
-            error = "the glyphs need more than one page of " + std::to_string(spec.maxSize) + " pixels";
-            return false;
-        }
+    if (!sizes.empty() && !atlas::PackFrames(sizes, {spec.padding, 0, spec.maxSize, false}, packed, error)) {
+        return false;
     }
-    baked.page = packed.pages.empty() ? Image(16, 16) : Image(packed.pages[0].width, packed.pages[0].height);
+    if (packed.pages.size() > 1) {
+        error = "the glyphs need more than one page of " + std::to_string(spec.maxSize) + " pixels";
+        return false;
+    }
+    font.page = packed.pages.empty() ? Image(16, 16) : Image(packed.pages[0].width, packed.pages[0].height);
     for (size_t k = 0; k < owners.size(); ++k) {
-        BakedGlyph& glyph = baked.glyphs[owners[k]];
+        BakedGlyph& glyph = font.glyphs[owners[k]];
         glyph.x = packed.placements[k].x;
         glyph.y = packed.placements[k].y;
-        assettool::Blit(pictures[owners[k]], baked.page, glyph.x, glyph.y);
+        assettool::Blit(pictures[owners[k]], font.page, glyph.x, glyph.y);
     }
+    return true;
+}
+
+}  // namespace
+
+bool BakeFont(const assettool::TrueTypeFont& font, const FontSpec& spec, BakedFont& out, std::string& error) {
+    const stbtt_fontinfo& info = font.info();
+    const Layout layout = ComputeLayout(info, spec);
+    const float capHeight = CapHeight(info, layout.scale);
+    const GlyphContext ctx{info, spec, layout, layout.base - capHeight, capHeight};
+
+    BakedFont baked;
+    baked.face = FaceName(spec.ttf);
+    baked.size = spec.size;
+    baked.lineHeight = layout.lineHeight;
+    baked.base = layout.base;
+    std::vector<Image> pictures(spec.chars.size());
+    std::vector<int> glyphIndex;
+    for (size_t i = 0; i < spec.chars.size(); ++i) {
+        const int g = stbtt_FindGlyphIndex(&info, static_cast<int>(spec.chars[i]));
+        if (g == 0) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", spec.chars[i]);
+            error = std::string("character ") + code + " is not in " + spec.ttf;
+            return false;
+        }
+        glyphIndex.push_back(g);
+        baked.glyphs.emplace_back();
+        RenderGlyph(ctx, spec.chars[i], g, baked.glyphs.back(), pictures[i]);
+    }
+    if (!PackGlyphs(spec, pictures, baked, error)) return false;
     for (size_t a = 0; a < glyphIndex.size(); ++a) {
         for (size_t b = 0; b < glyphIndex.size(); ++b) {
             const int kern = stbtt_GetGlyphKernAdvance(&info, glyphIndex[a], glyphIndex[b]);
