@@ -22,7 +22,13 @@ Scheduler::Timer* Scheduler::findTimer(const std::string& key, const void* targe
 void Scheduler::schedule(const Callback& callback, void* target, float interval, unsigned int repeat,
                          float delay, bool paused, const std::string& key) {
     if (!callback || !target) return;
-    if (Timer* existing = findTimer(key, target)) {
+    Timer* existing = findTimer(key, target);
+    // While the timers run, the old one may be the one calling: retire it and add a new one.
+    if (existing && updating_) {
+        existing->dead = true;
+        existing = nullptr;
+    }
+    if (existing) {
         existing->callback = callback;
         existing->interval = interval;
         existing->repeat = repeat;
@@ -144,9 +150,7 @@ void Scheduler::runTimer(Timer& timer, float dt) {
     float elapsed = timer.interval > 0.0f ? timer.interval : timer.elapsed;
     timer.elapsed = timer.interval > 0.0f ? timer.elapsed - timer.interval : 0.0f;
     ++timer.timesExecuted;
-    // Copy: the callback may reschedule this key, which replaces the function in place.
-    Callback callback = timer.callback;
-    callback(elapsed);
+    timer.callback(elapsed);
     if (!timer.dead && timer.repeat != REPEAT_FOREVER && timer.timesExecuted > timer.repeat)
         timer.dead = true;
 }

@@ -144,6 +144,26 @@ TEST_F(NodeTree, ACallbackMayRemoveItsOwnNode) {
     EXPECT_FALSE(after);
 }
 
+TEST_F(NodeTree, TimersKeepTheirRhythmAndMayRescheduleThemselves) {
+    auto* node = eng::Node::create();
+    scene_->addChild(node);
+    std::vector<unsigned int> at;
+    unsigned int start = director()->getTotalFrames();
+    // Every 0.1 s, three more times after the first, which waits 0.2 s.
+    node->schedule([&](float) { at.push_back(director()->getTotalFrames() - start); }, 0.1f, 3, 0.2f, "beat");
+    int again = 0;
+    node->scheduleOnce(
+        [&, node](float) {
+            ++again;
+            node->scheduleOnce([&](float) { ++again; }, 0.05f, "once");
+        },
+        0.05f, "once");
+    step(60);
+    EXPECT_EQ(at, (std::vector<unsigned int>{11, 17, 23, 29}));
+    EXPECT_EQ(again, 2);
+    EXPECT_FALSE(node->isScheduled("beat"));
+}
+
 TEST_F(NodeTree, ActionsAndTimersWaitWhileTheNodeIsOffStage) {
     auto* node = eng::Node::create();
     node->retain();  // off stage, nothing else holds it
