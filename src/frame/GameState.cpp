@@ -137,6 +137,7 @@ void GameState::Warning(eng::Node* parent, const char* text) {
     if (!parent) return;
     auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, text ? text : "");
     if (!box) return;
+    box->setName("warning");
     box->setPosition(eng::Vec2(0.0f, 0.0f));
     parent->addChild(box, 2000);
 }

@@ -264,3 +264,86 @@ TEST_F(Front, LanguageRoundTrip) {
     EXPECT_NE(State()->GetSystemString("TITLE_START_LITE"), english);
     EXPECT_EQ(game->Text("menu/start"), State()->GetSystemString("TITLE_START_LITE"));
 }
+
+TEST_F(Front, DeleteExportAndImportThroughTheSlotScreen) {
+    Boot();
+    auto* fu = eng::FileUtils::getInstance();
+    SaveRun(2, 20);
+    auto* layer = SaveLoadLayer::create(SaveLoadLayer::MODE_DELETE);
+    layer->setName("saves");
+    game->Running()->addChild(layer, 5000);
+    game->Frames(1);
+    ASSERT_TRUE(game->Tap("saves/slots/menu/slot2"));
+    ASSERT_TRUE(game->Tap("saves/question/CANCEL"));
+    EXPECT_TRUE(fu->isFileExist(Path("game2.sav")));
+    ASSERT_TRUE(game->Tap("saves/slots/menu/slot2"));
+    ASSERT_TRUE(game->Tap("saves/question/OK"));
+    EXPECT_FALSE(fu->isFileExist(Path("game2.sav")));
+
+    // Export: the slot's file lands in export/ under its name and the day; the end is announced.
+    SaveRun(3, 30);
+    layer->Refresh(SaveLoadLayer::MODE_EXPORT);
+    game->Frames(1);
+    ASSERT_TRUE(game->Tap("saves/slots/menu/slot3"));
+    game->Frames(2);
+    auto exported = fu->listFiles(Path("export/"));
+    ASSERT_EQ(exported.size(), 1u);
+    EXPECT_EQ(exported[0].rfind("game3_", 0), 0u);
+    EXPECT_EQ(fu->getStringFromFile(Path("export/") + exported[0]), fu->getStringFromFile(Path("game3.sav")));
+    EXPECT_EQ(game->Text("saves/warning/message"), State()->GetSystemString("EXPORT_END"));
+    ASSERT_TRUE(game->Tap("saves/warning/CLOSE"));
+
+    // Import: a file that is no save is refused before the slot is touched; a save replaces it.
+    fu->createDirectory(Path("import"));
+    fu->writeFileSynced(Path("import/junk.sav"), std::string("not a save"));
+    fu->writeFileSynced(Path("import/good.sav"), fu->getStringFromFile(Path("game3.sav")));
+    SaveRun(4, 44);
+    const std::string before = fu->getStringFromFile(Path("game4.sav"));
+    layer->Refresh(SaveLoadLayer::MODE_IMPORT);
+    game->Frames(1);
+    State()->SetBackupFIlename("junk.sav");
+    ASSERT_TRUE(game->Tap("saves/slots/menu/slot4"));
+    ASSERT_TRUE(game->Tap("saves/question/OK"));
+    game->Frames(2);
+    EXPECT_EQ(fu->getStringFromFile(Path("game4.sav")), before);
+    State()->SetBackupFIlename("good.sav");
+    ASSERT_TRUE(game->Tap("saves/slots/menu/slot4"));
+    ASSERT_TRUE(game->Tap("saves/question/OK"));
+    game->Frames(2);
+    EXPECT_EQ(fu->getStringFromFile(Path("game4.sav")), fu->getStringFromFile(Path("game3.sav")));
+}
+
+TEST_F(Front, SystemMenuImportListAndChallengeDeletion) {
+    Boot();
+    auto* fu = eng::FileUtils::getInstance();
+    SaveRun(99, 3, true);
+    ASSERT_TRUE(game->Tap("menu/system"));
+    game->Frames(1);
+    ASSERT_TRUE(Visible("system_menu/menu/delete_challenge"));
+    ASSERT_TRUE(game->Tap("system_menu/menu/delete_challenge"));
+    ASSERT_TRUE(game->Tap("system_menu/question/OK"));
+    EXPECT_FALSE(fu->isFileExist(Path("game99.sav")));
+    EXPECT_FALSE(Visible("system_menu/menu/delete_challenge"));
+
+    // No importable file: the warning; with one: the picker, then the slot screen in import mode.
+    ASSERT_TRUE(game->Tap("system_menu/menu/import"));
+    game->Seconds(0.2f);
+    EXPECT_EQ(game->Text("system_menu/warning/message"), State()->GetSystemString("NO_IMPORT_FILE"));
+    ASSERT_TRUE(game->Tap("system_menu/warning/CLOSE"));
+    fu->createDirectory(Path("import"));
+    fu->writeFileSynced(Path("import/old family.sav"), std::string("x"));
+    fu->writeFileSynced(Path("import/readme.txt"), std::string("x"));
+    auto* system = dynamic_cast<SystemLayer*>(game->Find("system_menu"));
+    system->GetImportFile(nullptr);
+    game->Seconds(0.2f);
+    EXPECT_EQ(system->GetImportList(), std::vector<std::string>{"old family.sav"});
+    ASSERT_TRUE(game->Tap("system_menu/import_picker/file0"));
+    auto* screen = dynamic_cast<SaveLoadLayer*>(game->Find("system_menu/import_screen"));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetMode(), SaveLoadLayer::MODE_IMPORT);
+    EXPECT_EQ(State()->GetBackupFIlename(), "old family.sav");
+
+    ASSERT_TRUE(game->Tap("system_menu/close"));
+    game->Frames(1);
+    EXPECT_FALSE(Visible("menu/continue")) << "closing the menu refreshes the continue button";
+}
