@@ -183,7 +183,12 @@ void Composite(const Image& src, Image& dst, int x, int y) {
             const int dx = x + col;
             if (dx < 0 || dx >= dst.width) continue;
             const uint8_t* s = src.at(col, row);
-            BlendPixel(dst.at(dx, dy), {s[0], s[1], s[2], 255}, s[3] / 255.0f);
+            // Most pixels of flat art are fully clear or fully opaque.
+            if (s[3] == 255) {
+                std::memcpy(dst.at(dx, dy), s, 4);
+            } else if (s[3] != 0) {
+                BlendPixel(dst.at(dx, dy), {s[0], s[1], s[2], 255}, s[3] / 255.0f);
+            }
         }
     }
 }

@@ -71,30 +71,40 @@ int TextPainter::measure(const std::string& text) const {
     return static_cast<int>(std::ceil(x));
 }
 
+const TextPainter::Glyph& TextPainter::glyph(uint32_t codepoint) const {
+    auto it = glyphs_.find(codepoint);
+    if (it != glyphs_.end()) return it->second;
+    Glyph g;
+    unsigned char* bitmap = stbtt_GetCodepointBitmap(
+        &font_.info(), scale_, scale_, static_cast<int>(codepoint), &g.width, &g.height, &g.xoff, &g.yoff);
+    if (bitmap) g.coverage.assign(bitmap, bitmap + static_cast<size_t>(g.width) * g.height);
+    stbtt_FreeBitmap(bitmap, nullptr);
+    return glyphs_.emplace(codepoint, std::move(g)).first->second;
+}
+
 void TextPainter::draw(Image& dst, const std::string& text, int x, int y, Rgba color) const {
     std::vector<uint32_t> cps;
     if (!DecodeUtf8(text, cps)) return;
     float pen = static_cast<float>(x);
     for (size_t i = 0; i < cps.size(); ++i) {
-        const int cp = static_cast<int>(cps[i]);
-        int w = 0, h = 0, xoff = 0, yoff = 0;
-        unsigned char* bitmap =
-            stbtt_GetCodepointBitmap(&font_.info(), scale_, scale_, cp, &w, &h, &xoff, &yoff);
-        const int left = static_cast<int>(std::lround(pen)) + xoff;
-        const int top = y + ascent_ + yoff;
-        for (int row = 0; row < h; ++row) {
-            for (int col = 0; col < w; ++col) {
+        const Glyph& g = glyph(cps[i]);
+        const int left = static_cast<int>(std::lround(pen)) + g.xoff;
+        const int top = y + ascent_ + g.yoff;
+        for (int row = 0; row < g.height; ++row) {
+            for (int col = 0; col < g.width; ++col) {
                 const int px = left + col, py = top + row;
-                if (px < 0 || py < 0 || px >= dst.width || py >= dst.height) continue;
-                BlendPixel(dst.at(px, py), color, bitmap[row * w + col] / 255.0f);
+                const unsigned char cover = g.coverage[static_cast<size_t>(row) * g.width + col];
+                if (cover == 0 || px < 0 || py < 0 || px >= dst.width || py >= dst.height) continue;
+                BlendPixel(dst.at(px, py), color, cover / 255.0f);
             }
         }
-        stbtt_FreeBitmap(bitmap, nullptr);
+        const int cp = static_cast<int>(cps[i]);
         int advance = 0, lsb = 0;
         stbtt_GetCodepointHMetrics(&font_.info(), cp, &advance, &lsb);
         pen += advance * scale_;
-        if (i + 1 < cps.size())
+        if (i + 1 < cps.size()) {
             pen += stbtt_GetCodepointKernAdvance(&font_.info(), cp, static_cast<int>(cps[i + 1])) * scale_;
+        }
     }
 }
 

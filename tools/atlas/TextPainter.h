@@ -3,6 +3,7 @@
 #include <stb/stb_truetype.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,15 @@ public:
     void draw(Image& dst, const std::string& text, int x, int y, Rgba color) const;
 
 private:
+    struct Glyph {
+        int width = 0, height = 0, xoff = 0, yoff = 0;
+        std::vector<unsigned char> coverage;
+    };
+    // Rendered once per character: a sheet repeats the same few letters hundreds of times.
+    const Glyph& glyph(uint32_t codepoint) const;
+
     TrueTypeFont font_;
+    mutable std::map<uint32_t, Glyph> glyphs_;
     float scale_ = 0.0f;
     int ascent_ = 0;
     int lineHeight_ = 0;

@@ -107,7 +107,7 @@ bool StageSheet(const Options& o, const atlas::AtlasSpec& spec, const std::vecto
     assettool::TextPainter painter;
     if (!painter.load(o.font, kCaptionPixels, error)) return false;
     const Image sheet = atlas::DrawContactSheet(spec, frames, painter);
-    return outputs.stage(Join(contactDir, BaseName(spec.atlas) + ".png"), assettool::EncodePng(sheet, 2),
+    return outputs.stage(Join(contactDir, BaseName(spec.atlas) + ".png"), assettool::EncodePng(sheet, 1),
                          error);
 }
 
