@@ -1,5 +1,6 @@
 #include "state/JsonFile.h"
 
+#include <exception>
 #include <memory>
 #include <sstream>
 
@@ -27,7 +28,14 @@ bool Parse(const char* bytes, int size, const std::string& path, Json::Value& ou
     }();
     std::string errors;
     Json::Value value;
-    if (!reader->parse(begin, begin + size, &value, &errors)) {
+    bool parsed = false;
+    try {
+        parsed = reader->parse(begin, begin + size, &value, &errors);
+    } catch (const std::exception&) {
+        // The reader throws instead of answering false on nesting deeper than its stack limit.
+        parsed = false;
+    }
+    if (!parsed) {
         eng::log("open failed : \n %s", path.c_str());
         return false;
     }

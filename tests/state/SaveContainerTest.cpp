@@ -122,6 +122,10 @@ TEST(SaveContainer, ParseSkipsAByteOrderMarkOnly) {
     eng::LogCapture log;
     EXPECT_FALSE(Parse("\xEF\xBB", 2, "half.json", out));
     EXPECT_TRUE(log.contains("open failed : \n half.json"));
+    // Nesting deeper than the reader's limit is a failed parse, not an exception.
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    EXPECT_FALSE(Parse(deep.data(), static_cast<int>(deep.size()), "deep.json", out));
+    EXPECT_TRUE(log.contains("open failed : \n deep.json"));
 }
 
 TEST(SaveContainer, DateAndTimeTexts) {
