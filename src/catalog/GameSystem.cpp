@@ -358,7 +358,7 @@ bool GameSystem::LoadChallengeRecord() {
     if (!ReadJson(kRecordFile, root)) return false;
     const Json::Value& record = JsonMember(root, "RECORD");
     if (!record.isObject()) return true;
-    for (const auto& name : record.getMemberNames()) records_[name] = JsonInt(record, name.c_str());
+    for (const auto& name : record.getMemberNames()) records_[name] = JsonInt(record[name]);
     return true;
 }
 
