@@ -51,6 +51,28 @@ void SendTouch(EventTouch::EventCode code, float pixelX, float pixelY) {
                                                   director->convertFrameToDesign(Vec2(pixelX, pixelY)));
 }
 
+// The first finger down is the one touch until it lifts; other fingers and touchpads (which also
+// move the mouse) are ignored.
+void HandleFinger(const SDL_TouchFingerEvent& finger) {
+    static bool active = false;
+    static SDL_FingerID activeFinger = 0;
+    if (SDL_GetTouchDeviceType(finger.touchId) != SDL_TOUCH_DEVICE_DIRECT) return;
+    if (finger.type == SDL_FINGERDOWN) {
+        if (active) return;
+        active = true;
+        activeFinger = finger.fingerId;
+    } else if (!active || finger.fingerId != activeFinger) {
+        return;
+    }
+    if (finger.type == SDL_FINGERUP) active = false;
+    // Finger positions are 0..1 of the window.
+    const Size& frame = Director::getInstance()->getFrameSize();
+    auto code = finger.type == SDL_FINGERDOWN ? EventTouch::EventCode::BEGAN
+                : finger.type == SDL_FINGERUP ? EventTouch::EventCode::ENDED
+                                              : EventTouch::EventCode::MOVED;
+    SendTouch(code, finger.x * frame.width, finger.y * frame.height);
+}
+
 bool HandleKey(const SDL_KeyboardEvent& key) {
     bool pressed = key.type == SDL_KEYDOWN;
     if (pressed && !key.repeat) {
@@ -94,16 +116,9 @@ bool HandleSdlEvent(const SDL_Event& event) {
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            // Finger positions are 0..1 of the window.
-            const Size& frame = director->getFrameSize();
-            float x = event.tfinger.x * frame.width, y = event.tfinger.y * frame.height;
-            auto code = event.type == SDL_FINGERDOWN ? EventTouch::EventCode::BEGAN
-                        : event.type == SDL_FINGERUP ? EventTouch::EventCode::ENDED
-                                                     : EventTouch::EventCode::MOVED;
-            SendTouch(code, x, y);
+        case SDL_FINGERUP:
+            HandleFinger(event.tfinger);
             break;
-        }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             return HandleKey(event.key);
