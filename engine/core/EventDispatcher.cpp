@@ -200,6 +200,12 @@ void EventDispatcher::dispatchTouch(EventTouch::EventCode code, int id, const Ve
     Touch* touch = nullptr;
     auto found = touches_.find(id);
     if (code == EventTouch::EventCode::BEGAN) {
+        // A touch that begins again never ended (the window lost the button-up): cancel it first
+        // so no claimer stays stuck on it.
+        if (found != touches_.end()) {
+            dispatchTouch(EventTouch::EventCode::CANCELLED, id, found->second->getLocation());
+            found = touches_.find(id);
+        }
         if (!enabled_) return;
         if (found != touches_.end()) {
             touch = found->second;

@@ -109,6 +109,12 @@ TEST_F(Input, MenuPushesEnabledItemsOnly) {
     off->setEnabled(true);
     tap(300, 100);
     EXPECT_EQ(pushed, (std::vector<std::string>{"ok", "off"}));
+
+    // A touch whose end never came (focus lost mid-press) is cancelled when the next one begins,
+    // so the menu is not stuck on it.
+    touch(Code::BEGAN, 100, 100);
+    tap(300, 100);
+    EXPECT_EQ(pushed, (std::vector<std::string>{"ok", "off", "off"}));
 }
 
 }  // namespace
