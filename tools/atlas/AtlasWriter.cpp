@@ -43,16 +43,17 @@ void KeyString(std::ostringstream& out, const char* key, const std::string& valu
 // The texture packers' format 2: "frame" holds the frame's own (unrotated) size even when the
 // frame lies rotated in the texture; nothing is trimmed, so offset is zero and the source
 // rectangle is the whole frame.
-std::string PlistText(const AtlasSpec& spec, const PackResult& packed, int page, const std::string& texture) {
+std::string PlistText(const AtlasManifest& manifest, const PackResult& packed, int page,
+                      const std::string& texture) {
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">\n    <dict>\n        <key>frames</key>\n        <dict>\n";
-    for (size_t i = 0; i < spec.frames.size(); ++i) {
+    for (size_t i = 0; i < manifest.frames.size(); ++i) {
         const Placement& p = packed.placements[i];
         if (p.page != page) continue;
-        const FrameSpec& f = spec.frames[i];
+        const FrameEntry& f = manifest.frames[i];
         const std::string w = std::to_string(f.width), h = std::to_string(f.height);
         out << "            <key>" << XmlEscape(f.name) << "</key>\n            <dict>\n";
         KeyString(out, "frame",
@@ -67,7 +68,7 @@ std::string PlistText(const AtlasSpec& spec, const PackResult& packed, int page,
     const PageSize& size = packed.pages[static_cast<size_t>(page)];
     out << "        </dict>\n        <key>metadata</key>\n        <dict>\n"
            "            <key>format</key>\n            <integer>"
-        << spec.format << "</integer>\n"
+        << manifest.format << "</integer>\n"
         << "            <key>realTextureFileName</key>\n            <string>" << XmlEscape(texture)
         << "</string>\n"
         << "            <key>size</key>\n            <string>{" << size.width << "," << size.height
@@ -84,17 +85,17 @@ std::string PageStem(const std::string& atlas, int page) {
     return page == 0 ? atlas : atlas + "-" + std::to_string(page);
 }
 
-bool BuildAtlas(const AtlasSpec& spec, const std::vector<Image>& frames, std::vector<AtlasPage>& pages,
-                std::string& error) {
+bool BuildAtlas(const AtlasManifest& manifest, const std::vector<Image>& frames,
+                std::vector<AtlasPage>& pages, std::string& error) {
     std::vector<FrameSize> sizes;
-    for (const FrameSpec& f : spec.frames) sizes.push_back({f.width, f.height});
+    for (const FrameEntry& f : manifest.frames) sizes.push_back({f.width, f.height});
     PackResult packed;
-    const PackOptions options{spec.padding, spec.extrude, spec.maxSize, spec.allowRotation};
+    const PackOptions options{manifest.padding, manifest.extrude, manifest.maxSize, manifest.allowRotation};
     if (!PackFrames(sizes, options, packed, error)) return false;
 
     std::vector<AtlasPage> out(packed.pages.size());
     for (size_t page = 0; page < out.size(); ++page) {
-        out[page].stem = PageStem(spec.atlas, static_cast<int>(page));
+        out[page].stem = PageStem(manifest.atlas, static_cast<int>(page));
         out[page].image = Image(packed.pages[page].width, packed.pages[page].height);
     }
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -102,10 +103,11 @@ bool BuildAtlas(const AtlasSpec& spec, const std::vector<Image>& frames, std::ve
         Image& canvas = out[static_cast<size_t>(p.page)].image;
         const Image& picture = p.rotated ? RotateClockwise(frames[i]) : frames[i];
         Blit(picture, canvas, p.x, p.y);
-        Extrude(canvas, p.x, p.y, picture.width, picture.height, spec.extrude);
+        Extrude(canvas, p.x, p.y, picture.width, picture.height, manifest.extrude);
     }
     for (size_t page = 0; page < out.size(); ++page) {
-        out[page].plist = PlistText(spec, packed, static_cast<int>(page), BaseName(out[page].stem) + ".png");
+        out[page].plist =
+            PlistText(manifest, packed, static_cast<int>(page), BaseName(out[page].stem) + ".png");
     }
     pages = std::move(out);
     return true;

@@ -18,7 +18,7 @@ struct AtlasPage {
 
 // Packs the rasterised frames (in the manifest's order) and draws every page: frames at full size,
 // rotated ones a quarter turn clockwise, each ringed by its extruded edge.
-bool BuildAtlas(const AtlasSpec& spec, const std::vector<assettool::Image>& frames,
+bool BuildAtlas(const AtlasManifest& manifest, const std::vector<assettool::Image>& frames,
                 std::vector<AtlasPage>& pages, std::string& error);
 
 // "images/ui", 0 -> "images/ui"; "images/ui", 2 -> "images/ui-2".

@@ -33,7 +33,7 @@ void DrawChecker(Image& sheet, int x, int y, int w, int h) {
 
 }  // namespace
 
-Image DrawContactSheet(const AtlasSpec& spec, const std::vector<Image>& frames,
+Image DrawContactSheet(const AtlasManifest& manifest, const std::vector<Image>& frames,
                        const assettool::TextPainter& painter) {
     // Tallest first, so each row holds pictures of about one height (the manifest order is kept
     // among equals: animation frames stay together); then flow the rows to learn the sheet's size.
@@ -44,7 +44,7 @@ Image DrawContactSheet(const AtlasSpec& spec, const std::vector<Image>& frames,
     std::vector<Cell> cells(frames.size());
     int x = kMargin, y = kMargin, rowHeight = 0, sheetWidth = 0;
     for (const size_t i : order) {
-        const int width = std::max(frames[i].width, painter.measure(spec.frames[i].name));
+        const int width = std::max(frames[i].width, painter.measure(manifest.frames[i].name));
         const int height = frames[i].height + painter.lineHeight() + 4;
         if (x > kMargin && x + width > kRowWidth) {
             x = kMargin;
@@ -63,7 +63,7 @@ Image DrawContactSheet(const AtlasSpec& spec, const std::vector<Image>& frames,
         const int left = c.x + (c.width - frames[i].width) / 2;
         DrawChecker(sheet, left, c.y, frames[i].width, frames[i].height);
         assettool::Composite(frames[i], sheet, left, c.y);
-        const std::string& name = spec.frames[i].name;
+        const std::string& name = manifest.frames[i].name;
         painter.draw(sheet, name, c.x + (c.width - painter.measure(name)) / 2, c.y + frames[i].height + 4,
                      kCaption);
     }

@@ -11,7 +11,7 @@ namespace atlas {
 
 // A review sheet: every frame at its own size on a checkerboard (so transparency shows), its name
 // under it, in rows of at most about 1200 pixels.
-assettool::Image DrawContactSheet(const AtlasSpec& spec, const std::vector<assettool::Image>& frames,
+assettool::Image DrawContactSheet(const AtlasManifest& manifest, const std::vector<assettool::Image>& frames,
                                   const assettool::TextPainter& painter);
 
 }  // namespace atlas

@@ -28,7 +28,7 @@ bool ReadSvgPath(const JsonFile& file, const Json::Value& entry, std::string& sv
     return true;
 }
 
-bool ReadFrame(const JsonFile& file, const Json::Value& entry, int maxSide, FrameSpec& frame,
+bool ReadFrame(const JsonFile& file, const Json::Value& entry, int maxSide, FrameEntry& frame,
                std::string& error) {
     if (!entry.isObject()) {
         error = file.fail(entry, "a frame must be an object");
@@ -62,57 +62,57 @@ std::string DefaultFrameName(const std::string& svg) {
     return base + ".png";
 }
 
-bool ParseAtlasManifest(const JsonFile& file, AtlasSpec& out, std::string& error) {
+bool ParseAtlasManifest(const JsonFile& file, AtlasManifest& out, std::string& error) {
     const Json::Value& root = file.root();
     if (!root.isObject()) {
         error = file.fail(root, "an atlas manifest must be an object");
         return false;
     }
-    AtlasSpec spec;
-    if (!ReadString(file, root, "atlas", true, spec.atlas, error)) return false;
-    if (!assettool::IsSafeRelativePath(spec.atlas)) {
+    AtlasManifest manifest;
+    if (!ReadString(file, root, "atlas", true, manifest.atlas, error)) return false;
+    if (!assettool::IsSafeRelativePath(manifest.atlas)) {
         error = file.fail(root["atlas"], "\"atlas\" must be a relative path inside the asset folder");
         return false;
     }
-    if (!ReadInt(file, root, "format", 2, 2, false, spec.format, error)) return false;
-    if (!ReadInt(file, root, "padding", 0, 64, false, spec.padding, error)) return false;
-    if (!ReadInt(file, root, "extrude", 0, 16, false, spec.extrude, error)) return false;
-    if (!ReadInt(file, root, "maxSize", 64, kMaxPicture, false, spec.maxSize, error)) return false;
-    if (!assettool::ReadBool(file, root, "allowRotation", spec.allowRotation, error)) return false;
+    if (!ReadInt(file, root, "format", 2, 2, false, manifest.format, error)) return false;
+    if (!ReadInt(file, root, "padding", 0, 64, false, manifest.padding, error)) return false;
+    if (!ReadInt(file, root, "extrude", 0, 16, false, manifest.extrude, error)) return false;
+    if (!ReadInt(file, root, "maxSize", 64, kMaxPicture, false, manifest.maxSize, error)) return false;
+    if (!assettool::ReadBool(file, root, "allowRotation", manifest.allowRotation, error)) return false;
     const Json::Value& frames = root["frames"];
     if (!frames.isArray() || frames.empty()) {
         error = file.fail(frames.isNull() ? root : frames, "\"frames\" must be a non-empty array");
         return false;
     }
-    const int maxSide = spec.maxSize - 2 * spec.extrude;
+    const int maxSide = manifest.maxSize - 2 * manifest.extrude;
     std::set<std::string> names;
     for (const Json::Value& entry : frames) {
-        FrameSpec frame;
+        FrameEntry frame;
         if (!ReadFrame(file, entry, maxSide, frame, error)) return false;
         if (!names.insert(frame.name).second) {
             error = file.fail(entry, "duplicate frame name \"" + frame.name + "\"");
             return false;
         }
-        spec.frames.push_back(std::move(frame));
+        manifest.frames.push_back(std::move(frame));
     }
-    out = std::move(spec);
+    out = std::move(manifest);
     return true;
 }
 
-bool ParsePictureList(const JsonFile& file, std::vector<PictureSpec>& out, std::string& error) {
+bool ParsePictureList(const JsonFile& file, std::vector<PictureEntry>& out, std::string& error) {
     const Json::Value& root = file.root();
     if (!root.isArray()) {
         error = file.fail(root, "the picture list must be an array");
         return false;
     }
-    std::vector<PictureSpec> list;
+    std::vector<PictureEntry> list;
     std::set<std::string> outputs;
     for (const Json::Value& entry : root) {
         if (!entry.isObject()) {
             error = file.fail(entry, "a picture must be an object");
             return false;
         }
-        PictureSpec pic;
+        PictureEntry pic;
         pic.where = file.where(entry);
         if (!ReadSvgPath(file, entry, pic.svg, error)) return false;
         if (!ReadString(file, entry, "out", true, pic.out, error)) return false;

@@ -73,17 +73,17 @@ void RemoveStalePages(const std::string& outDir, const std::string& atlas, size_
 
 // The manifest and its rasterised frames, in the manifest's order. Frames load on several threads
 // (each decodes or renders its own pictures); the first failing frame in manifest order is reported.
-bool LoadAtlas(const Options& o, assettool::JsonFile& file, atlas::AtlasSpec& spec,
+bool LoadAtlas(const Options& o, assettool::JsonFile& file, atlas::AtlasManifest& manifest,
                std::vector<Image>& frames, std::string& error) {
-    if (!file.load(o.positional[0], error) || !atlas::ParseAtlasManifest(file, spec, error)) return false;
-    const size_t count = spec.frames.size();
+    if (!file.load(o.positional[0], error) || !atlas::ParseAtlasManifest(file, manifest, error)) return false;
+    const size_t count = manifest.frames.size();
     frames.assign(count, Image());
     std::vector<std::string> errors(count);
     std::vector<char> ok(count, 0);
     const size_t workers = std::min<size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     auto work = [&](size_t first) {
         for (size_t i = first; i < count; i += workers) {
-            const atlas::FrameSpec& f = spec.frames[i];
+            const atlas::FrameEntry& f = manifest.frames[i];
             const std::string cache =
                 o.cache.empty() ? "" : Join(o.cache, atlas::CacheName(f.svg, f.width, f.height));
             ok[i] = atlas::LoadFrame(Join(o.positional[1], f.svg), f.width, f.height, cache, frames[i],
@@ -96,29 +96,30 @@ bool LoadAtlas(const Options& o, assettool::JsonFile& file, atlas::AtlasSpec& sp
     for (std::thread& t : threads) t.join();
     for (size_t i = 0; i < count; ++i) {
         if (ok[i]) continue;
-        error = errors[i] + " (frame \"" + spec.frames[i].name + "\" at " + spec.frames[i].where + ")";
+        error =
+            errors[i] + " (frame \"" + manifest.frames[i].name + "\" at " + manifest.frames[i].where + ")";
         return false;
     }
     return true;
 }
 
-bool StageSheet(const Options& o, const atlas::AtlasSpec& spec, const std::vector<Image>& frames,
+bool StageSheet(const Options& o, const atlas::AtlasManifest& manifest, const std::vector<Image>& frames,
                 const std::string& contactDir, assettool::OutputSet& outputs, std::string& error) {
     assettool::TextPainter painter;
     if (!painter.load(o.font, kCaptionPixels, error)) return false;
-    const Image sheet = atlas::DrawContactSheet(spec, frames, painter);
-    return outputs.stage(Join(contactDir, BaseName(spec.atlas) + ".png"), assettool::EncodePng(sheet, 1),
+    const Image sheet = atlas::DrawContactSheet(manifest, frames, painter);
+    return outputs.stage(Join(contactDir, BaseName(manifest.atlas) + ".png"), assettool::EncodePng(sheet, 1),
                          error);
 }
 
 bool Pack(const Options& o, std::string& error) {
     const std::string& outDir = o.positional[2];
     assettool::JsonFile file;
-    atlas::AtlasSpec spec;
+    atlas::AtlasManifest manifest;
     std::vector<Image> frames;
-    if (!LoadAtlas(o, file, spec, frames, error)) return false;
+    if (!LoadAtlas(o, file, manifest, frames, error)) return false;
     std::vector<atlas::AtlasPage> pages;
-    if (!atlas::BuildAtlas(spec, frames, pages, error)) {
+    if (!atlas::BuildAtlas(manifest, frames, pages, error)) {
         error = file.path() + ": " + error;
         return false;
     }
@@ -130,34 +131,34 @@ bool Pack(const Options& o, std::string& error) {
             return false;
         }
     }
-    if (o.positional.size() > 3 && !StageSheet(o, spec, frames, o.positional[3], outputs, error))
+    if (o.positional.size() > 3 && !StageSheet(o, manifest, frames, o.positional[3], outputs, error))
         return false;
     if (!outputs.commit(error)) return false;
-    RemoveStalePages(outDir, spec.atlas, pages.size());
+    RemoveStalePages(outDir, manifest.atlas, pages.size());
     // Not an error, but the game loads one plist per atlas unless told otherwise.
     if (pages.size() > 1) {
-        std::fprintf(stderr, "atlas: note: %s fills %zu pages; load %s-1.plist ... too\n", spec.atlas.c_str(),
-                     pages.size(), spec.atlas.c_str());
+        std::fprintf(stderr, "atlas: note: %s fills %zu pages; load %s-1.plist ... too\n",
+                     manifest.atlas.c_str(), pages.size(), manifest.atlas.c_str());
     }
     return true;
 }
 
 bool Sheet(const Options& o, std::string& error) {
     assettool::JsonFile file;
-    atlas::AtlasSpec spec;
+    atlas::AtlasManifest manifest;
     std::vector<Image> frames;
     assettool::OutputSet outputs;
-    return LoadAtlas(o, file, spec, frames, error) &&
-           StageSheet(o, spec, frames, o.positional[2], outputs, error) && outputs.commit(error);
+    return LoadAtlas(o, file, manifest, frames, error) &&
+           StageSheet(o, manifest, frames, o.positional[2], outputs, error) && outputs.commit(error);
 }
 
 bool Images(const Options& o, std::string& error) {
     assettool::JsonFile file;
-    std::vector<atlas::PictureSpec> pictures;
+    std::vector<atlas::PictureEntry> pictures;
     if (!file.load(o.positional[0], error) || !atlas::ParsePictureList(file, pictures, error)) return false;
     assettool::OutputSet outputs;
     bool found = o.only.empty();
-    for (const atlas::PictureSpec& pic : pictures) {
+    for (const atlas::PictureEntry& pic : pictures) {
         if (!o.only.empty() && pic.out != o.only) continue;
         found = true;
         Image image;

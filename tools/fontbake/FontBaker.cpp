@@ -61,20 +61,20 @@ float CapHeight(const stbtt_fontinfo& info, float scale) {
 }
 
 // Draws one glyph: shadow, then outline, then fill, each source-over the last.
-Image PaintGlyph(const Plane& fill, const FontSpec& spec, int yoffset, float capTop, float capHeight) {
+Image PaintGlyph(const Plane& fill, const FontEntry& entry, int yoffset, float capTop, float capHeight) {
     Image out(fill.width, fill.height);
-    const Plane outline = spec.outline > 0 ? Dilate(fill, spec.outline) : Plane(0, 0);
+    const Plane outline = entry.outline > 0 ? Dilate(fill, entry.outline) : Plane(0, 0);
     auto shape = [&](int x, int y) { return std::max(fill.get(x, y), outline.get(x, y)); };
     for (int y = 0; y < out.height; ++y) {
         const float t =
             capHeight > 0 ? std::clamp((yoffset + y + 0.5f - capTop) / capHeight, 0.0f, 1.0f) : 0.0f;
-        const Rgba color = Mix(spec.top, spec.bottom, t);
+        const Rgba color = Mix(entry.top, entry.bottom, t);
         for (int x = 0; x < out.width; ++x) {
             uint8_t* p = out.at(x, y);
-            if (spec.shadowColor.a > 0) {
-                assettool::BlendPixel(p, spec.shadowColor, shape(x - spec.shadowX, y - spec.shadowY));
+            if (entry.shadowColor.a > 0) {
+                assettool::BlendPixel(p, entry.shadowColor, shape(x - entry.shadowX, y - entry.shadowY));
             }
-            if (spec.outline > 0) assettool::BlendPixel(p, spec.outlineColor, outline.get(x, y));
+            if (entry.outline > 0) assettool::BlendPixel(p, entry.outlineColor, outline.get(x, y));
             assettool::BlendPixel(p, color, fill.get(x, y));
         }
     }
@@ -90,15 +90,15 @@ std::string FaceName(const std::string& ttf) {
 
 }  // namespace
 
-Layout ComputeLayout(const stbtt_fontinfo& info, const FontSpec& spec) {
+Layout ComputeLayout(const stbtt_fontinfo& info, const FontEntry& entry) {
     Layout l;
-    l.scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(spec.size));
+    l.scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(entry.size));
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-    l.padLeft = spec.outline + std::max(0, -spec.shadowX);
-    l.padRight = spec.outline + std::max(0, spec.shadowX);
-    l.padTop = spec.outline + std::max(0, -spec.shadowY);
-    l.padBottom = spec.outline + std::max(0, spec.shadowY);
+    l.padLeft = entry.outline + std::max(0, -entry.shadowX);
+    l.padRight = entry.outline + std::max(0, entry.shadowX);
+    l.padTop = entry.outline + std::max(0, -entry.shadowY);
+    l.padBottom = entry.outline + std::max(0, entry.shadowY);
     l.base = static_cast<int>(std::ceil(ascent * l.scale)) + l.padTop;
     l.lineHeight = static_cast<int>(std::ceil((ascent - descent + gap) * l.scale)) + l.padTop + l.padBottom;
     return l;
@@ -109,7 +109,7 @@ namespace {
 // Everything the glyphs of one font share while they are drawn.
 struct GlyphContext {
     const stbtt_fontinfo& info;
-    const FontSpec& spec;
+    const FontEntry& entry;
     Layout layout;
     float capTop;
     float capHeight;
@@ -122,7 +122,7 @@ void RenderGlyph(const GlyphContext& ctx, uint32_t cp, int g, BakedGlyph& glyph,
     stbtt_GetGlyphHMetrics(&ctx.info, g, &advance, &lsb);
     stbtt_GetGlyphBitmapBox(&ctx.info, g, l.scale, l.scale, &x0, &y0, &x1, &y1);
     glyph.id = cp;
-    glyph.xadvance = static_cast<int>(std::lround(advance * l.scale)) + 2 * ctx.spec.outline;
+    glyph.xadvance = static_cast<int>(std::lround(advance * l.scale)) + 2 * ctx.entry.outline;
     if (x1 <= x0 || y1 <= y0) return;
     const int w = x1 - x0, h = y1 - y0;
     std::vector<unsigned char> coverage(static_cast<size_t>(w) * h);
@@ -134,13 +134,13 @@ void RenderGlyph(const GlyphContext& ctx, uint32_t cp, int g, BakedGlyph& glyph,
     }
     glyph.width = fill.width;
     glyph.height = fill.height;
-    glyph.xoffset = ctx.spec.outline + x0 - l.padLeft;
+    glyph.xoffset = ctx.entry.outline + x0 - l.padLeft;
     glyph.yoffset = l.base + y0 - l.padTop;
-    picture = PaintGlyph(fill, ctx.spec, glyph.yoffset, ctx.capTop, ctx.capHeight);
+    picture = PaintGlyph(fill, ctx.entry, glyph.yoffset, ctx.capTop, ctx.capHeight);
 }
 
 // Places the drawn glyphs on one page (blank ones take no room) and copies them there.
-bool PackGlyphs(const FontSpec& spec, const std::vector<Image>& pictures, BakedFont& font,
+bool PackGlyphs(const FontEntry& entry, const std::vector<Image>& pictures, BakedFont& font,
                 std::string& error) {
     std::vector<atlas::FrameSize> sizes;
     std::vector<size_t> owners;
@@ -150,11 +150,12 @@ bool PackGlyphs(const FontSpec& spec, const std::vector<Image>& pictures, BakedF
         owners.push_back(i);
     }
     atlas::PackResult packed;
-    if (!sizes.empty() && !atlas::PackFrames(sizes, {spec.padding, 0, spec.maxSize, false}, packed, error)) {
+    if (!sizes.empty() &&
+        !atlas::PackFrames(sizes, {entry.padding, 0, entry.maxSize, false}, packed, error)) {
         return false;
     }
     if (packed.pages.size() > 1) {
-        error = "the glyphs need more than one page of " + std::to_string(spec.maxSize) + " pixels";
+        error = "the glyphs need more than one page of " + std::to_string(entry.maxSize) + " pixels";
         return false;
     }
     font.page = packed.pages.empty() ? Image(16, 16) : Image(packed.pages[0].width, packed.pages[0].height);
@@ -169,37 +170,38 @@ bool PackGlyphs(const FontSpec& spec, const std::vector<Image>& pictures, BakedF
 
 }  // namespace
 
-bool BakeFont(const assettool::TrueTypeFont& font, const FontSpec& spec, BakedFont& out, std::string& error) {
+bool BakeFont(const assettool::TrueTypeFont& font, const FontEntry& entry, BakedFont& out,
+              std::string& error) {
     const stbtt_fontinfo& info = font.info();
-    const Layout layout = ComputeLayout(info, spec);
+    const Layout layout = ComputeLayout(info, entry);
     const float capHeight = CapHeight(info, layout.scale);
-    const GlyphContext ctx{info, spec, layout, layout.base - capHeight, capHeight};
+    const GlyphContext ctx{info, entry, layout, layout.base - capHeight, capHeight};
 
     BakedFont baked;
-    baked.face = FaceName(spec.ttf);
-    baked.size = spec.size;
+    baked.face = FaceName(entry.ttf);
+    baked.size = entry.size;
     baked.lineHeight = layout.lineHeight;
     baked.base = layout.base;
-    std::vector<Image> pictures(spec.chars.size());
+    std::vector<Image> pictures(entry.chars.size());
     std::vector<int> glyphIndex;
-    for (size_t i = 0; i < spec.chars.size(); ++i) {
-        const int g = stbtt_FindGlyphIndex(&info, static_cast<int>(spec.chars[i]));
+    for (size_t i = 0; i < entry.chars.size(); ++i) {
+        const int g = stbtt_FindGlyphIndex(&info, static_cast<int>(entry.chars[i]));
         if (g == 0) {
             char code[16];
-            std::snprintf(code, sizeof code, "U+%04X", spec.chars[i]);
-            error = std::string("character ") + code + " is not in " + spec.ttf;
+            std::snprintf(code, sizeof code, "U+%04X", entry.chars[i]);
+            error = std::string("character ") + code + " is not in " + entry.ttf;
             return false;
         }
         glyphIndex.push_back(g);
         baked.glyphs.emplace_back();
-        RenderGlyph(ctx, spec.chars[i], g, baked.glyphs.back(), pictures[i]);
+        RenderGlyph(ctx, entry.chars[i], g, baked.glyphs.back(), pictures[i]);
     }
-    if (!PackGlyphs(spec, pictures, baked, error)) return false;
+    if (!PackGlyphs(entry, pictures, baked, error)) return false;
     for (size_t a = 0; a < glyphIndex.size(); ++a) {
         for (size_t b = 0; b < glyphIndex.size(); ++b) {
             const int kern = stbtt_GetGlyphKernAdvance(&info, glyphIndex[a], glyphIndex[b]);
             const int amount = static_cast<int>(std::lround(kern * layout.scale));
-            if (amount != 0) baked.kernings[{spec.chars[a], spec.chars[b]}] = amount;
+            if (amount != 0) baked.kernings[{entry.chars[a], entry.chars[b]}] = amount;
         }
     }
     out = std::move(baked);

@@ -7,7 +7,7 @@
 
 #include "tools/atlas/Image.h"
 #include "tools/atlas/TextPainter.h"
-#include "tools/fontbake/FontSpec.h"
+#include "tools/fontbake/FontList.h"
 
 namespace fontbake {
 
@@ -37,11 +37,12 @@ struct Layout {
     int base = 0;
     int lineHeight = 0;
 };
-Layout ComputeLayout(const stbtt_fontinfo& info, const FontSpec& spec);
+Layout ComputeLayout(const stbtt_fontinfo& info, const FontEntry& entry);
 
 // Renders the glyphs with their fill, outline and shadow and packs them on one page. False with a
 // reason when a character is not in the font or the glyphs do not fit one page of maxSize.
-bool BakeFont(const assettool::TrueTypeFont& font, const FontSpec& spec, BakedFont& out, std::string& error);
+bool BakeFont(const assettool::TrueTypeFont& font, const FontEntry& entry, BakedFont& out,
+              std::string& error);
 
 // The AngelCode BMFont text file; the page is named `pageFile` (relative to the .fnt's folder).
 std::string FntText(const BakedFont& font, const std::string& pageFile, int outline, int padding);

@@ -47,37 +47,37 @@ std::string FindFont(const std::string& ttf, const std::vector<std::string>& dir
     return "";
 }
 
-bool BakeOne(const fontbake::FontSpec& spec, const Options& o, assettool::OutputSet& outputs,
+bool BakeOne(const fontbake::FontEntry& entry, const Options& o, assettool::OutputSet& outputs,
              std::string& error) {
-    const std::string ttfPath = FindFont(spec.ttf, o.fontDirs);
+    const std::string ttfPath = FindFont(entry.ttf, o.fontDirs);
     assettool::TrueTypeFont font;
     if (ttfPath.empty()) {
-        error = spec.where + ": font \"" + spec.ttf +
+        error = entry.where + ": font \"" + entry.ttf +
                 "\" not found in the font folders (Debian package fonts-nanum)";
         return false;
     }
     fontbake::BakedFont baked;
-    if (!font.load(ttfPath, error) || !fontbake::BakeFont(font, spec, baked, error)) {
-        error = spec.where + ": " + error;
+    if (!font.load(ttfPath, error) || !fontbake::BakeFont(font, entry, baked, error)) {
+        error = entry.where + ": " + error;
         return false;
     }
-    const std::filesystem::path out = std::filesystem::path(o.positional[1]) / spec.out;
+    const std::filesystem::path out = std::filesystem::path(o.positional[1]) / entry.out;
     const std::string pageFile = out.filename().string() + ".png";
     return outputs.stage(out.string() + ".png", assettool::EncodePng(baked.page), error) &&
            outputs.stage(out.string() + ".fnt",
-                         fontbake::FntText(baked, pageFile, spec.outline, spec.padding), error);
+                         fontbake::FntText(baked, pageFile, entry.outline, entry.padding), error);
 }
 
 bool Run(const Options& o, std::string& error) {
     assettool::JsonFile file;
-    std::vector<fontbake::FontSpec> fonts;
+    std::vector<fontbake::FontEntry> fonts;
     if (!file.load(o.positional[0], error) || !fontbake::ParseFontList(file, fonts, error)) return false;
     assettool::OutputSet outputs;
     bool found = o.only.empty();
-    for (const fontbake::FontSpec& spec : fonts) {
-        if (!o.only.empty() && spec.out != o.only) continue;
+    for (const fontbake::FontEntry& entry : fonts) {
+        if (!o.only.empty() && entry.out != o.only) continue;
         found = true;
-        if (!BakeOne(spec, o, outputs, error)) return false;
+        if (!BakeOne(entry, o, outputs, error)) return false;
     }
     if (!found) {
         error = file.path() + ": no font with \"out\": \"" + o.only + "\"";

@@ -1,4 +1,4 @@
-#include "tools/fontbake/FontSpec.h"
+#include "tools/fontbake/FontList.h"
 
 #include <algorithm>
 #include <set>
@@ -23,7 +23,7 @@ bool ReadColor(const JsonFile& file, const Json::Value& v, const char* what, ass
     return true;
 }
 
-bool ReadFill(const JsonFile& file, const Json::Value& entry, FontSpec& font, std::string& error) {
+bool ReadFill(const JsonFile& file, const Json::Value& entry, FontEntry& font, std::string& error) {
     const Json::Value& color = entry["color"];
     const Json::Value& gradient = entry["gradient"];
     if (!color.isNull() && !gradient.isNull()) {
@@ -44,7 +44,7 @@ bool ReadFill(const JsonFile& file, const Json::Value& entry, FontSpec& font, st
     return true;
 }
 
-bool ReadEffects(const JsonFile& file, const Json::Value& entry, FontSpec& font, std::string& error) {
+bool ReadEffects(const JsonFile& file, const Json::Value& entry, FontEntry& font, std::string& error) {
     const Json::Value& outline = entry["outline"];
     if (!outline.isNull()) {
         if (!outline.isObject()) {
@@ -67,7 +67,7 @@ bool ReadEffects(const JsonFile& file, const Json::Value& entry, FontSpec& font,
            ReadColor(file, shadow["color"], "shadow \"color\"", font.shadowColor, error);
 }
 
-bool ReadChars(const JsonFile& file, const Json::Value& entry, FontSpec& font, std::string& error) {
+bool ReadChars(const JsonFile& file, const Json::Value& entry, FontEntry& font, std::string& error) {
     std::string text;
     if (!ReadString(file, entry, "chars", true, text, error)) return false;
     if (!assettool::DecodeUtf8(text, font.chars)) {
@@ -79,7 +79,7 @@ bool ReadChars(const JsonFile& file, const Json::Value& entry, FontSpec& font, s
     return true;
 }
 
-bool ReadFont(const JsonFile& file, const Json::Value& entry, FontSpec& font, std::string& error) {
+bool ReadFont(const JsonFile& file, const Json::Value& entry, FontEntry& font, std::string& error) {
     if (!entry.isObject()) {
         error = file.fail(entry, "a font must be an object");
         return false;
@@ -106,15 +106,15 @@ bool ReadFont(const JsonFile& file, const Json::Value& entry, FontSpec& font, st
 
 }  // namespace
 
-bool ParseFontList(const JsonFile& file, std::vector<FontSpec>& out, std::string& error) {
+bool ParseFontList(const JsonFile& file, std::vector<FontEntry>& out, std::string& error) {
     if (!file.root().isArray()) {
         error = file.fail(file.root(), "the font list must be an array");
         return false;
     }
-    std::vector<FontSpec> list;
+    std::vector<FontEntry> list;
     std::set<std::string> outs;
     for (const Json::Value& entry : file.root()) {
-        FontSpec font;
+        FontEntry font;
         if (!ReadFont(file, entry, font, error)) return false;
         if (!outs.insert(font.out).second) {
             error = file.fail(entry, "duplicate \"out\": \"" + font.out + "\"");

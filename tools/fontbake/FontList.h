@@ -10,7 +10,7 @@
 namespace fontbake {
 
 // One bitmap font of art/fonts.json.
-struct FontSpec {
+struct FontEntry {
     std::string out;              // "font/exp": writes font/exp.fnt and font/exp.png under the asset folder
     std::string ttf;              // a TrueType file name, looked up in the font folders unless absolute
     int size = 0;                 // em size in pixels
@@ -27,6 +27,6 @@ struct FontSpec {
 };
 
 // False with "FILE:LINE: reason" on the first bad entry or a repeated "out".
-bool ParseFontList(const assettool::JsonFile& file, std::vector<FontSpec>& out, std::string& error);
+bool ParseFontList(const assettool::JsonFile& file, std::vector<FontEntry>& out, std::string& error);
 
 }  // namespace fontbake
