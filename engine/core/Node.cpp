@@ -8,6 +8,7 @@
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 
@@ -57,14 +58,26 @@ void Node::addChild(Node* child, int localZOrder) {
     addChild(child, localZOrder, child ? child->tag_ : INVALID_TAG);
 }
 
+namespace {
+// Adding a node twice is a slip of the caller: refused with a line so it shows.
+bool CanAdopt(const Node* parent, const Node* child) {
+    if (!child) return false;
+    if (child->getParent() || child == parent) {
+        log("[Node] addChild refused: '%s' already has a parent", child->getName().c_str());
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
 void Node::addChild(Node* child, int localZOrder, int tag) {
-    if (!child || child->parent_ || child == this) return;
+    if (!CanAdopt(this, child)) return;
     child->tag_ = tag;
     insertChild(child, localZOrder);
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
-    if (!child || child->parent_ || child == this) return;
+    if (!CanAdopt(this, child)) return;
     child->name_ = name;
     insertChild(child, localZOrder);
 }
