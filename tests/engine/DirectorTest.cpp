@@ -5,6 +5,8 @@
 
 #include "EngineFixture.h"
 #include "engine/core/TransitionFade.h"
+#include "engine/render/LayerColor.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 
@@ -92,14 +94,28 @@ TEST_F(Scenes, ReplacesPushesAndPops) {
 }
 
 TEST_F(Scenes, FadeTransitionEndsOnTheNewSceneWithInputOffMeanwhile) {
-    director()->replaceScene(Traced::create(&trace, "old"));
+    auto* old = Traced::create(&trace, "old");
+    old->addChild(eng::LayerColor::create(eng::Color4B::WHITE));
+    director()->replaceScene(old);
     step(1);
     auto* next = Traced::create(&trace, "new");
+    next->addChild(eng::LayerColor::create(eng::Color4B::WHITE));
     director()->replaceScene(eng::TransitionFade::create(0.5f, next));
+    auto brightness = [] {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        eng::Director::getInstance()->getRenderer()->readPixels(rgba, w, h);
+        return rgba.empty() ? -1 : static_cast<int>(rgba[(static_cast<size_t>(h / 2) * w + w / 2) * 4]);
+    };
     step(2);
     EXPECT_FALSE(director()->getEventDispatcher()->isEnabled());
     EXPECT_TRUE(next->isRunning());
-    step(40);
+    int early = brightness();
+    step(13);  // the middle: fully covered
+    EXPECT_LT(brightness(), 20);
+    EXPECT_GT(early, 200);
+    step(27);
+    EXPECT_EQ(brightness(), 255);
     EXPECT_EQ(director()->getRunningScene(), next);
     EXPECT_TRUE(director()->getEventDispatcher()->isEnabled());
     // The new scene is entered once, the old one left once.
