@@ -1,6 +1,7 @@
 #include "frame/GalleryScene.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/ActionInstant.h"
 #include "engine/core/String.h"
@@ -8,11 +9,9 @@
 #include "engine/render/Label.h"
 #include "engine/render/Menu.h"
 #include "engine/render/MenuItem.h"
-#include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "frame/GameState.h"
 #include "frame/SceneManager.h"
-#include "frame/StringUtil.h"
 #include "story/CustomText.h"
 #include "ui/ButtonNode.h"
 #include "ui/CustomMessageBox.h"
@@ -32,10 +31,12 @@ constexpr float kFootHeight = 130.0f;
 const eng::Color3B kHighlight(125, 127, 255);
 const eng::Color3B kDarkText(40, 44, 60);
 
-// The effect shown when the dungeon's fire frames are not drawn yet: the star marks played as a
-// numbered sequence, so the one-shot animation still has frames to run through.
-constexpr const char* kStandInPattern = "gallery_spark_{N}.png";
-constexpr const char* kStandInFrames[] = {"star_blank.png", "star.png", "check.png", "star.png"};
+// The dungeon's two one-shot effects, played in turn.
+struct EffectSample {
+    const char* key;
+    int frames;
+};
+constexpr EffectSample kEffects[] = {{"FIRE_EFFECT", 5}, {"BOOM_EFFECT", 6}};
 
 struct GaugeSample {
     const char* fillKey;
@@ -182,30 +183,15 @@ void GalleryScene::AddRichText() {
 }
 
 void GalleryScene::AddEffect() {
-    GameState* state = GameState::getInstance();
-    effectPattern_ = state->GetResourcePath("FIRE_EFFECT");
-    effectFrames_ = 5;
-    auto* cache = eng::SpriteFrameCache::getInstance();
-    std::string first = effectPattern_;
-    ReplaceString(first, "{N}", 0);
-    if (effectPattern_.empty() || !cache->findSpriteFrame(first)) {
-        effectPattern_ = kStandInPattern;
-        effectFrames_ = 0;
-        for (const char* name : kStandInFrames) {
-            eng::SpriteFrame* frame = cache->findSpriteFrame(name);
-            if (!frame) break;
-            std::string alias = effectPattern_;
-            ReplaceString(alias, "{N}", effectFrames_++);
-            cache->addSpriteFrame(frame, alias);
-        }
-    }
     CreateLabel(this, "효과 · Effect", 230.0f, Row(470.0f), 22, kDarkText, 0, -1);
     schedule([this](float) { PlayEffect(); }, 1.0f, "effect");
     PlayEffect();
 }
 
 void GalleryScene::PlayEffect() {
-    EffectAnimation* effect = EffectAnimation::create(effectPattern_, effectFrames_, 0.15f);
+    const EffectSample& sample = kEffects[effectsPlayed_++ % std::size(kEffects)];
+    EffectAnimation* effect =
+        EffectAnimation::create(GameState::getInstance()->GetResourcePath(sample.key), sample.frames, 0.15f);
     if (!effect) return;
     effect->setPosition(110.0f, Row(470.0f));
     addChild(effect, 5);

@@ -54,7 +54,6 @@ private:
     eng::Label* result_ = nullptr;
     ButtonNode* strip_ = nullptr;
     int stripType_ = 0;
-    std::string effectPattern_;
-    int effectFrames_ = 0;
+    size_t effectsPlayed_ = 0;
     std::string history_;
 };

@@ -14,7 +14,7 @@ TEST_F(GallerySceneTest, BuildsEveryWidgetWithoutAMissingPicture) {
     GalleryScene* gallery = GalleryScene::create();
     ASSERT_NE(gallery, nullptr);
     root_->addChild(gallery);
-    Step(2);
+    Step(70);  // both effects have played
     for (const std::string& line : log.lines()) ADD_FAILURE() << line;
     for (const char* name : {"rich_text", "result", "strip", "menu_button", "show_close", "show_ask",
                              "show_three", "show_keypad", "show_effect", "cycle_strip", "gauge0", "gauge5"}) {
