@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -12,7 +13,7 @@ namespace assettool {
 
 namespace {
 
-constexpr int kRowsPerBand = 128;
+constexpr int kRowsPerBand = 64;
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -208,12 +209,12 @@ void FillRect(Image& dst, int x, int y, int w, int h, Rgba color) {
 }
 
 std::vector<uint8_t> EncodePng(const Image& image, int level) {
-    // Bands of rows are filtered and deflated on their own threads and the raw deflate streams
-    // joined into one zlib stream (each but the last ends on a byte boundary with a sync flush):
-    // a 2048 x 2048 page then costs a fraction of one thread's time.
+    // Bands of rows are filtered and deflated by a few threads, each taking the next band until none
+    // is left, and the raw deflate streams are joined into one zlib stream (each but the last ends
+    // on a byte boundary with a sync flush): a 2048 x 2048 page then costs a fraction of one
+    // thread's time, however unevenly its detail is spread.
     const size_t stride = static_cast<size_t>(image.width) * 4;
-    const int bands = std::clamp(image.height / kRowsPerBand, 1,
-                                 static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+    const int bands = std::max(1, image.height / kRowsPerBand);
     struct Band {
         std::vector<uint8_t> deflated;
         uLong adler = 0;
@@ -229,9 +230,15 @@ std::vector<uint8_t> EncodePng(const Image& image, int level) {
         out.deflated = DeflateRaw(filtered.data(), filtered.size(), level, band + 1 == bands);
         out.adler = adler32(adler32(0L, nullptr, 0), filtered.data(), static_cast<uInt>(filtered.size()));
     };
+    std::atomic<int> next{0};
+    auto worker = [&] {
+        for (int band = next++; band < bands; band = next++) work(band);
+    };
+    const int workers =
+        std::min(bands, static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
     std::vector<std::thread> threads;
-    for (int band = 1; band < bands; ++band) threads.emplace_back(work, band);
-    work(0);
+    for (int t = 1; t < workers; ++t) threads.emplace_back(worker);
+    worker();
     for (std::thread& t : threads) t.join();
 
     std::vector<uint8_t> packed = {0x78, 0x9c};  // zlib header: deflate, 32 KiB window
