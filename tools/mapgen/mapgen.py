@@ -532,7 +532,7 @@ FOOD_EATING = [
     .#.f..f.
     ...f.#..
     .f......
-    .......R
+    ......R.
     """,
     # 2: two rivals, twelve dishes, hedge rows
     """
