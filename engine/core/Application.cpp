@@ -16,6 +16,7 @@
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 
 namespace eng {
@@ -125,6 +126,7 @@ void Application::shutdown() {
     director->setRenderer(nullptr);
     SpriteFrameCache::getInstance()->removeSpriteFrames();
     TextureCache::getInstance()->removeAllTextures();
+    Texture2D::releaseAllDeviceTextures();
     platform_.reset();
     delegate_ = nullptr;
     script_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <unordered_set>
+
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
@@ -11,7 +13,23 @@ namespace eng {
 namespace {
 // Pictures beyond this are refused: no atlas or background of the game comes near it.
 constexpr int kMaxTextureSide = 8192;
+
+std::unordered_set<Texture2D*>& LiveTextures() {
+    static std::unordered_set<Texture2D*> live;
+    return live;
+}
 }  // namespace
+
+Texture2D::Texture2D() {
+    LiveTextures().insert(this);
+}
+
+void Texture2D::releaseAllDeviceTextures() {
+    for (Texture2D* texture : LiveTextures()) {
+        if (texture->texture_) SDL_DestroyTexture(texture->texture_);
+        texture->texture_ = nullptr;
+    }
+}
 
 Texture2D* Texture2D::createWithSurface(SDL_Surface* surface) {
     auto* texture = new Texture2D();
@@ -56,6 +74,7 @@ bool Texture2D::initWithSurface(SDL_Surface* surface) {
 }
 
 Texture2D::~Texture2D() {
+    LiveTextures().erase(this);
     if (texture_) SDL_DestroyTexture(texture_);
 }
 

@@ -17,7 +17,12 @@ public:
     // Decodes PNG (or any SDL_image format) bytes; nullptr with a log line when they are damaged.
     static Texture2D* createWithData(const unsigned char* data, size_t size, const std::string& nameForLog);
     bool initWithSurface(SDL_Surface* surface);
+    Texture2D();
     ~Texture2D() override;
+
+    // Before the renderer goes away: every live texture lets go of its SDL texture (the renderer
+    // frees them), so a picture kept past the renderer never touches a freed one.
+    static void releaseAllDeviceTextures();
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }

@@ -139,6 +139,17 @@ TEST_F(Render, RotatedAtlasFramesAndNineSlicesDrawUpright) {
     EXPECT_TRUE(Is(shot.at(700, 285), kWhite));
 }
 
+TEST_F(Render, APictureKeptPastTheRendererIsSafe) {
+    eng::Texture2D* kept = Painted(4, 4, [](int, int) { return kRed; });
+    kept->retain();
+    ASSERT_NE(kept->getSDLTexture(), nullptr);
+    eng::Application::getInstance()->shutdown();
+    EXPECT_EQ(kept->getSDLTexture(), nullptr);
+    EXPECT_EQ(kept->getPixelsWide(), 4);
+    kept->release();  // no SDL call on a texture its renderer already freed
+    SetUp();
+}
+
 TEST_F(Render, EachQuadUsesTheCheapestCall) {
     eng::Texture2D* texture = Painted(8, 8, [](int, int) { return kWhite; });
     auto add = [&](const std::function<void(eng::Sprite*)>& setUp) {
