@@ -74,6 +74,7 @@ void GameSystem::ReadRecords(const Reader read, const Json::Value& root) {
 void GameSystem::ReadJsonData() {
     language_ = GameSetting::GetLanguageID();
     lastPage_ = 0;
+    lastPageLines_ = nullptr;
     for (const auto& file : kDataFiles) {
         Json::Value root;
         if (ParseJson(file.name, root)) ReadRecords(file.read, root);
@@ -118,8 +119,10 @@ void GameSystem::ReadTip(const Json::Value& r) {
 
 void GameSystem::ReadStory(const Json::Value& r) {
     TalkData talk(r, lastPage_, language_);
+    // Lines come page by page: most of them join the page of the line before.
+    if (!lastPageLines_ || talk.page != lastPage_) lastPageLines_ = &story_[talk.page];
     lastPage_ = talk.page;
-    story_[talk.page].push_back(std::move(talk));
+    lastPageLines_->push_back(std::move(talk));
 }
 
 void GameSystem::ReadBarTalk(const Json::Value& r) {
@@ -218,6 +221,7 @@ void GameSystem::Release() {
     eventDays_.clear();
     records_.clear();
     lastPage_ = 0;
+    lastPageLines_ = nullptr;
 }
 
 UnitData* GameSystem::GetUnitData(const std::string& id) const {

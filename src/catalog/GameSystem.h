@@ -120,8 +120,9 @@ private:
     void ReadFace(const Json::Value& r);
     void ReadEventDay(const Json::Value& r);
 
-    std::string language_;  // the language ID the texts are read in
-    int lastPage_ = 0;      // page of the previous story line
+    std::string language_;                            // the language ID the texts are read in
+    int lastPage_ = 0;                                // page of the previous story line
+    std::vector<TalkData>* lastPageLines_ = nullptr;  // and its lines
 
     std::map<int, std::unique_ptr<TipData>> tips_;
     std::vector<TipData*> randomTips_;
