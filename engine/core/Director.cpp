@@ -42,10 +42,24 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
     }
     designSize_ = Size(width, height);
     policy_ = policy;
+    keepVisibleArea_ = false;
+    updateView();
+}
+
+void Director::keepVisibleAreaOnResize(bool keep) {
+    keepVisibleArea_ = keep;
     updateView();
 }
 
 void Director::updateView() {
+    if (keepVisibleArea_ && visibleSize_.width > 0 && visibleSize_.height > 0) {
+        // The visible rectangle (in design units) is fitted whole and centred in the frame.
+        viewScale_ = std::min(frameSize_.width / visibleSize_.width, frameSize_.height / visibleSize_.height);
+        viewOffset_ = Vec2((frameSize_.width - visibleSize_.width * viewScale_) * 0.5f - visibleOrigin_.x * viewScale_,
+                           (frameSize_.height - visibleSize_.height * viewScale_) * 0.5f -
+                               (designSize_.height - visibleOrigin_.y - visibleSize_.height) * viewScale_);
+        return;
+    }
     float scaleX = frameSize_.width / designSize_.width;
     float scaleY = frameSize_.height / designSize_.height;
     viewScale_ = policy_ == ResolutionPolicy::NO_BORDER ? std::max(scaleX, scaleY) : std::min(scaleX, scaleY);
@@ -205,11 +219,15 @@ void Director::render() {
     if (!renderer_ || !runningScene_) return;
     renderer_->resetStats();
     renderer_->beginFrame(clearColor_);
-    bool letterbox = viewOffset_.x > 0.5f || viewOffset_.y > 0.5f;
+    // Only the visible area is drawn: the bands around a letterboxed view stay clear.
+    const float clipX = viewOffset_.x + visibleOrigin_.x * viewScale_;
+    const float clipY = viewOffset_.y + (designSize_.height - visibleOrigin_.y - visibleSize_.height) * viewScale_;
+    const float clipW = visibleSize_.width * viewScale_, clipH = visibleSize_.height * viewScale_;
+    bool letterbox = clipX > 0.5f || clipY > 0.5f || clipX + clipW < frameSize_.width - 0.5f ||
+                     clipY + clipH < frameSize_.height - 0.5f;
     if (letterbox) {
-        SDL_Rect clip{static_cast<int>(viewOffset_.x + 0.5f), static_cast<int>(viewOffset_.y + 0.5f),
-                      static_cast<int>(designSize_.width * viewScale_ + 0.5f),
-                      static_cast<int>(designSize_.height * viewScale_ + 0.5f)};
+        SDL_Rect clip{static_cast<int>(clipX + 0.5f), static_cast<int>(clipY + 0.5f), static_cast<int>(clipW + 0.5f),
+                      static_cast<int>(clipH + 0.5f)};
         renderer_->setClipRect(&clip);
     }
     VisitState root;

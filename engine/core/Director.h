@@ -33,6 +33,11 @@ public:
     void setFrameSize(const Size& size);
     const Size& getFrameSize() const { return frameSize_; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    // Once the screens are laid out for the visible area, a desktop window may still be resized
+    // or go fullscreen. With this on, later frame sizes keep the visible area as it is and show
+    // all of it, letterboxed, so nothing laid out is ever cropped. A new design resolution ends it.
+    void keepVisibleAreaOnResize(bool keep);
+    bool isVisibleAreaKept() const { return keepVisibleArea_; }
     const Size& getDesignResolutionSize() const { return designSize_; }
     ResolutionPolicy getResolutionPolicy() const { return policy_; }
     // The design size (the size scenes lay out in).
@@ -128,6 +133,7 @@ private:
     bool displayStats_ = false;
     unsigned int totalFrames_ = 0;
     std::function<void(float)> frameHook_;
+    bool keepVisibleArea_ = false;
 };
 
 }  // namespace eng

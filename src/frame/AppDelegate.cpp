@@ -92,6 +92,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     LoadSettings(options_.language);
     auto* director = eng::Director::getInstance();
     SetUpView();
+    // The screens lay out in this visible area; a desktop window resized or made fullscreen later
+    // shows all of it, letterboxed, instead of cropping what was laid out.
+    director->keepVisibleAreaOnResize(true);
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60.0);
     InstallServices();
