@@ -60,6 +60,17 @@ void GameState::SetLocal(const char* languageId) {
     uiSheetPath_ = GameSetting::getInstance()->GetUIPath(id);
 }
 
+void GameState::ReloadCatalog() {
+    Json::Value info, data;
+    const bool hadRun = game_ != nullptr;
+    if (hadRun) game_->SaveCore(info, data);
+    Release();
+    Init();
+    if (!hadRun) return;
+    CreateGame();
+    game_->LoadCore(data);
+}
+
 void GameState::CreateGame() {
     game_.reset();
     game_ = std::make_unique<GameData>();

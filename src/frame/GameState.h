@@ -48,6 +48,10 @@ public:
 
     // Replaces the run by a new, initialised one.
     void CreateGame();
+    // Release then Init (a language change): the catalog is rebuilt in the new language. A run
+    // that exists is carried over through its save record, so it never keeps pointers into the
+    // catalog that was released.
+    void ReloadCatalog();
 
     // Never absent: an empty text, an empty record or an empty path for a missing key.
     std::string GetSystemString(const std::string& key) const;

@@ -265,8 +265,7 @@ void SystemLayer::RemoveFileCore(eng::Ref* key) {
 
 void SystemLayer::MenuBack(eng::Ref*) {
     if (GameSetting::getInstance()->GetLanguage() != createdLanguage_) {
-        State()->Release();
-        State()->Init();
+        State()->ReloadCatalog();
     }
     if (callback_) callback_(eng::String::create("close"));
 }

@@ -347,3 +347,23 @@ TEST_F(Front, SystemMenuImportListAndChallengeDeletion) {
     game->Frames(1);
     EXPECT_FALSE(Visible("menu/continue")) << "closing the menu refreshes the continue button";
 }
+
+TEST_F(Front, ALanguageChangeCarriesTheRunIntoTheNewCatalog) {
+    Boot("ENG");
+    SaveRun(2, 33);
+    GameData* before = GameState::getGame();
+    const int gold = before->GetAsset("GOLD");
+    const size_t members = before->GetFamily().size();
+    GameSetting::getInstance()->SetLanguage(GameSetting::LANGUAGE_KOREAN);
+    State()->ReloadCatalog();
+    GameData* after = GameState::getGame();
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->GetAsset("TURN"), 33);
+    EXPECT_EQ(after->GetAsset("GOLD"), gold);
+    ASSERT_EQ(after->GetFamily().size(), members);
+    for (const auto& member : after->GetFamily()) {
+        ASSERT_NE(member->GetData(), nullptr);
+        EXPECT_EQ(member->GetData(), GameState::getSystem()->FindCharacterData(member->GetData()->GetID()));
+    }
+    GameSetting::getInstance()->SetLanguage(GameSetting::LANGUAGE_ENGLISH);
+}
