@@ -60,6 +60,8 @@ struct Decoded {
 class SynthTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // The mixer needs a device; the dummy one serves wherever the test is started from.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
         ASSERT_EQ(Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
     }
