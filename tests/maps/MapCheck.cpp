@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -27,7 +28,9 @@ Json::Value ReadJson(const std::string& path) {
 }
 
 std::string Cell(int x, int y) {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    char text[32];
+    std::snprintf(text, sizeof text, "(%d, %d)", x, y);
+    return text;
 }
 
 // One layer's GIDs (flags dropped) as a width x height field; 0 outside.
