@@ -12,6 +12,7 @@
 #include "engine/render/Sprite.h"
 #include "frame/GameState.h"
 #include "frame/SceneManager.h"
+#include "frame/ScreenUtil.h"
 #include "state/GameData.h"
 #include "state/GameDataBase.h"
 #include "state/SaveLoadLayer.h"
@@ -26,16 +27,7 @@ constexpr int kPulseTag = 1;
 const char kVersion[] = "Ver2.12k";
 
 GameState* State() { return GameState::getInstance(); }
-
-std::string Text(const char* key) { return State()->GetSystemString(key); }
-
-eng::Menu* AddMenu(eng::Node* parent, int z) {
-    auto* menu = eng::Menu::create();
-    if (!menu) return nullptr;
-    menu->setPosition(eng::Vec2(0.0f, 0.0f));
-    parent->addChild(menu, z);
-    return menu;
-}
+std::string Text(const char* key) { return SystemText(key); }
 
 // The callback of a menu item bound to a member of the scene.
 template <class T>

@@ -14,6 +14,7 @@
 #include "engine/render/Sprite.h"
 #include "frame/GameState.h"
 #include "frame/SceneManager.h"
+#include "frame/ScreenUtil.h"
 #include "frame/StringUtil.h"
 #include "state/GameData.h"
 #include "state/GameDataBase.h"
@@ -25,7 +26,7 @@ namespace {
 SaveLoadLayer* g_current = nullptr;
 
 GameState* State() { return GameState::getInstance(); }
-std::string Text(const char* key) { return State()->GetSystemString(key); }
+std::string Text(const char* key) { return SystemText(key); }
 
 const char* const kTitles[] = {"SAVE", "LOAD", "SAVE_FILE_DELETE", "EXPORT_SAVE", "IMPORT_SAVE"};
 // The family as the slot shows it, left to right.
@@ -63,10 +64,8 @@ bool SaveLoadLayer::init(int mode) {
     slotNode_->setName("slots");
     addChild(slotNode_);
 
-    auto* menu = eng::Menu::create();
+    eng::Menu* menu = AddMenu(this, 10);
     if (!menu) return false;
-    menu->setPosition(eng::Vec2(0.0f, 0.0f));
-    addChild(menu, 10);
     if (eng::MenuItem* cancel =
             State()->CreateCommandButton(menu, w / 2, 80, "COMMAND_CANCEL", Text("CANCEL"), eng::Size(170, 80))) {
         cancel->setName("cancel");
@@ -126,11 +125,9 @@ void SaveLoadLayer::Refresh() {
         title_->setString(Text(kTitles[index]));
     }
     slotNode_->removeAllChildren();
-    auto* menu = eng::Menu::create();
+    eng::Menu* menu = AddMenu(slotNode_, 10);
     if (!menu) return;
-    menu->setPosition(eng::Vec2(0.0f, 0.0f));
     menu->setName("menu");
-    slotNode_->addChild(menu, 10);
     for (int s = 0; s < kSlotCount; ++s) AddSlot(menu, s);
 }
 

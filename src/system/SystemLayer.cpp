@@ -11,6 +11,7 @@
 #include "engine/render/MenuItem.h"
 #include "frame/GameState.h"
 #include "frame/SceneManager.h"
+#include "frame/ScreenUtil.h"
 #include "frame/StringUtil.h"
 #include "state/GameDataBase.h"
 #include "state/SaveLoadLayer.h"
@@ -25,15 +26,7 @@ constexpr int kChallengeSlot = 99;
 constexpr int kLevels = 10;
 
 GameState* State() { return GameState::getInstance(); }
-std::string Text(const char* key) { return State()->GetSystemString(key); }
-
-eng::Menu* AddMenu(eng::Node* parent, int z) {
-    auto* menu = eng::Menu::create();
-    if (!menu) return nullptr;
-    menu->setPosition(eng::Vec2(0.0f, 0.0f));
-    parent->addChild(menu, z);
-    return menu;
-}
+std::string Text(const char* key) { return SystemText(key); }
 
 // Every picture of a menu item (normal, selected, disabled) from one resource.
 eng::MenuItem* PictureItem(eng::Menu* menu, const char* resource, float x, float y, int z) {
