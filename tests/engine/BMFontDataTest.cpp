@@ -9,20 +9,14 @@
 
 namespace {
 
-std::string Fixture(const std::string& name) {
-    return eng::FileUtils::getInstance()->getStringFromFile(test::TestSourceDir() + "/engine/fixtures/" +
-                                                            name);
-}
+std::string Fixture(const std::string& name) { return test::ReadFixture("engine/fixtures/" + name); }
 
 bool Parse(const std::string& text, eng::BMFontData& out) {
     return eng::ParseBMFont(text.data(), text.size(), out);
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
-    size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
+    return test::ReplaceOnce(std::move(text), from, to);
 }
 
 }  // namespace

@@ -4,11 +4,26 @@
 #include <filesystem>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "engine/core/FileUtils.h"
+
 namespace test {
 
 std::string AssetDir() { return HT_TEST_ASSET_DIR "/"; }
 
 std::string TestSourceDir() { return HT_TEST_SOURCE_DIR "/"; }
+
+std::string ReadFixture(const std::string& relativePath) {
+    return eng::FileUtils::getInstance()->getStringFromFile(TestSourceDir() + relativePath);
+}
+
+std::string ReplaceOnce(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
 
 TempDir::TempDir() {
     std::string templ = (std::filesystem::temp_directory_path() / "hearthtower-test-XXXXXX").string();

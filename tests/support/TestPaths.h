@@ -8,6 +8,10 @@ namespace test {
 std::string AssetDir();
 // The source folder of the tests (fixtures live under it).
 std::string TestSourceDir();
+// The text of a fixture file under the tests' source folder (empty when it is missing).
+std::string ReadFixture(const std::string& relativePath);
+// The text with the first `from` replaced by `to`; a test failure when `from` is not there.
+std::string ReplaceOnce(std::string text, const std::string& from, const std::string& to);
 // A new, empty folder under the system's temporary folder, removed when the object dies.
 class TempDir {
 public:
