@@ -61,6 +61,21 @@ eng::Label* AddCentredMessage(eng::Node* parent, const std::string& text) {
     return label;
 }
 
+void NextSceneOrBackToTitle(eng::Node* parent, int scene) {
+    if (State()->NextScene(scene)) return;
+    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, Text("SCENE_UNAVAILABLE"), [](eng::Ref* m) {
+        auto* key = dynamic_cast<eng::String*>(m);
+        if (key && !key->isEqual("POPUP")) State()->NextScene(SCENE_TITLE);
+    });
+    if (!box) {
+        State()->NextScene(SCENE_TITLE);
+        return;
+    }
+    box->setName("unavailable");
+    box->setPosition(eng::Director::getInstance()->getVisibleOrigin());
+    parent->addChild(box, 100);
+}
+
 // ---------------------------------------------------------------- title
 
 eng::Scene* TitleScene::createScene() { return Wrap(create(), "title"); }
@@ -281,7 +296,7 @@ int LoadingScene::LoadCurrentSlot() {
 void LoadingScene::Load() {
     const int next = LoadCurrentSlot();
     if (next >= 0) {
-        State()->NextScene(next);
+        NextSceneOrBackToTitle(this, next);
         return;
     }
     // A slot that cannot be read never opens an empty run: say so, then back to the title.
@@ -313,6 +328,6 @@ bool MoveScene::init(int nextScene, const std::string& text) {
     if (!eng::Layer::init()) return false;
     nextScene_ = nextScene;
     AddCentredMessage(this, Text(text.empty() ? "MOVING" : text.c_str()));
-    scheduleOnce([this](float) { State()->NextScene(nextScene_); }, 0.01f, "move");
+    scheduleOnce([this](float) { NextSceneOrBackToTitle(this, nextScene_); }, 0.01f, "move");
     return true;
 }

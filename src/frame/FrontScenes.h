@@ -88,3 +88,6 @@ private:
 
 // A black screen with one white, centred text of size 48 (loading and moving).
 eng::Label* AddCentredMessage(eng::Node* parent, const std::string& text);
+// Switches to the scene; when it cannot be made, says so over the parent and returns to the title
+// once the message is closed, so that a loading or moving screen never stays up for good.
+void NextSceneOrBackToTitle(eng::Node* parent, int scene);

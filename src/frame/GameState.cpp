@@ -41,10 +41,20 @@ GameState::~GameState() {
 void GameState::Init() {
     SetLocal(GameSetting::GetLanguageID().c_str());
     if (!uiSheetPath_.empty()) eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(uiSheetPath_);
+    // A run made against the catalog being replaced is carried into the new one.
+    Json::Value info, carried;
+    const bool carry = game_ && system_;
+    if (carry) game_->SaveCore(info, carried);
     if (system_) system_->Release();
     system_ = std::make_unique<GameSystem>();
     system_->Init();
+    if (carry) RestoreRun(carried);
     adHelper_->Init("save", "rewardedVideo");
+}
+
+void GameState::RestoreRun(Json::Value& data) {
+    CreateGame();
+    game_->LoadCore(data);
 }
 
 void GameState::Release() {
@@ -62,13 +72,11 @@ void GameState::SetLocal(const char* languageId) {
 
 void GameState::ReloadCatalog() {
     Json::Value info, data;
-    const bool hadRun = game_ != nullptr;
+    const bool hadRun = game_ && system_;
     if (hadRun) game_->SaveCore(info, data);
     Release();
     Init();
-    if (!hadRun) return;
-    CreateGame();
-    game_->LoadCore(data);
+    if (hadRun) RestoreRun(data);
 }
 
 void GameState::CreateGame() {
@@ -96,17 +104,17 @@ void GameState::SetSaveSlot(int slot) {
     saveFilename_ = "game" + Number2String(slot) + ".sav";
 }
 
-void GameState::NextScene(int scene) {
-    NextScene(scene, Json::Value());
+bool GameState::NextScene(int scene) {
+    return NextScene(scene, Json::Value());
 }
 
-void GameState::NextScene(int scene, const Json::Value& parameters) {
+bool GameState::NextScene(int scene, const Json::Value& parameters) {
     ClearBeforeNextScene();
     if (sceneSwitcher_) {
         sceneSwitcher_(scene, parameters);
-        return;
+        return true;
     }
-    sceneManager_->NextScene(scene, parameters, SceneManagerBase::EFFECT_NONE, 0.5f);
+    return sceneManager_->NextScene(scene, parameters, SceneManagerBase::EFFECT_NONE, 0.5f);
 }
 
 void GameState::PushScene(int scene) { PushScene(scene, Json::Value()); }

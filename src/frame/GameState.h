@@ -37,7 +37,8 @@ public:
     GameState& operator=(const GameState&) = delete;
 
     // Builds the catalog in the language of the settings, adds the language's interface atlas and
-    // starts the ad service (once per process).
+    // starts the ad service (once per process). A run made against an earlier catalog is carried
+    // over through its save record.
     virtual void Init();
     // Drops the catalog and the language's atlas (a language change rebuilds them); the run stays.
     virtual void Release();
@@ -68,8 +69,9 @@ public:
     // manager. A test may install a switcher that receives the requests instead.
     using SceneSwitcher = std::function<void(int scene, const Json::Value& parameters)>;
     void SetSceneSwitcher(SceneSwitcher switcher) { sceneSwitcher_ = std::move(switcher); }
-    void NextScene(int scene);
-    void NextScene(int scene, const Json::Value& parameters);
+    // Answers whether the switch was started (false: the scene could not be made, logged).
+    bool NextScene(int scene);
+    bool NextScene(int scene, const Json::Value& parameters);
     void PushScene(int scene);
     void PushScene(int scene, const Json::Value& parameters);
     void PopScene();
@@ -104,6 +106,9 @@ protected:
     GameState();
 
 private:
+    // A new run filled from a save record (its records looked up in the current catalog).
+    void RestoreRun(Json::Value& data);
+
     std::unique_ptr<GameData> game_;
     std::unique_ptr<GameSystem> system_;
     std::string languagePath_;

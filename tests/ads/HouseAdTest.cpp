@@ -9,7 +9,8 @@
 #include "system/AdServiceHelper.h"
 
 // The desktop's rewarded video in the running game: a card over the title that pauses the game,
-// counts down, pays the reward and closes.
+// counts down, pays the reward and closes. The ad service starts once per process, so this test
+// lives in a program of its own.
 TEST(HouseAd, RewardedCardPausesCountsDownRewardsAndCloses) {
     eng::Log::SetQuiet(true);
     test::GameHarness::Options o;
