@@ -15,10 +15,10 @@
 #include "catalog/GameSystem.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
-#include "frame/GameState.h"
+#include "frame/core/GameState.h"
 #include "state/GameData.h"
-#include "state/JsonFile.h"
-#include "state/SaveContainer.h"
+#include "state/file/JsonFile.h"
+#include "state/file/SaveContainer.h"
 
 namespace {
 // Median of the runs, in microseconds.

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "catalog/JsonRead.h"
-#include "frame/GameState.h"
-#include "frame/StringUtil.h"
+#include "frame/core/GameState.h"
+#include "frame/text/StringUtil.h"
 
 const char* const CharacterData::kEventPageKeys[EVENT_PAGE_COUNT] = {
     "HUNGRY",      "HUNGRY_END",  "DUNG",       "DUNG_END",   "DUNG_CLEAR",     "RETIRE",

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "catalog/JsonRead.h"
-#include "frame/StringUtil.h"
+#include "frame/text/StringUtil.h"
 
 DungeonData::DungeonData(const Json::Value& r)
     : stage_(JsonInt(r, "STAGE")),

@@ -8,7 +8,7 @@
 
 #include "catalog/JsonRead.h"
 #include "engine/core/FileUtils.h"
-#include "state/JsonFile.h"
+#include "state/file/JsonFile.h"
 
 namespace {
 constexpr const char* kSettingFile = "setting.json";

@@ -3,7 +3,7 @@
 #include "catalog/GameSetting.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
-#include "state/JsonFile.h"
+#include "state/file/JsonFile.h"
 
 GameSound* GameSound::getInstance() {
     static GameSound instance;

@@ -7,10 +7,10 @@
 #include "catalog/JsonRead.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
-#include "frame/StringUtil.h"
+#include "frame/text/StringUtil.h"
 #include "state/Character.h"
-#include "state/JsonFile.h"
-#include "state/SaveContainer.h"
+#include "state/file/JsonFile.h"
+#include "state/file/SaveContainer.h"
 
 namespace {
 constexpr const char* kFameFile = "fame.sav";

@@ -19,7 +19,7 @@
 #include "catalog/TileData.h"
 #include "catalog/TipData.h"
 #include "catalog/UnitData.h"
-#include "frame/GameSystemBase.h"
+#include "catalog/GameSystemBase.h"
 
 class Character;
 

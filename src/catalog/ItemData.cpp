@@ -5,8 +5,8 @@
 #include "catalog/GameSystem.h"
 #include "catalog/JsonRead.h"
 #include "catalog/SkillData.h"
-#include "frame/GameState.h"
-#include "frame/StringUtil.h"
+#include "frame/core/GameState.h"
+#include "frame/text/StringUtil.h"
 
 ItemData::Type ItemData::TypeFromText(const std::string& text) {
     static const std::pair<const char*, Type> kTypes[] = {

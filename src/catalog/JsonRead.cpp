@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "frame/StringUtil.h"
+#include "frame/text/StringUtil.h"
 
 const Json::Value& JsonMember(const Json::Value& object, const char* key) {
     static const Json::Value kNull;

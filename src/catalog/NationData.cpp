@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "catalog/JsonRead.h"
-#include "frame/StringUtil.h"
+#include "frame/text/StringUtil.h"
 
 NationData::NationData(const Json::Value& r)
     : id_(JsonInt(r, "NATION")),

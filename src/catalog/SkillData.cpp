@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "catalog/JsonRead.h"
-#include "frame/GameState.h"
+#include "frame/core/GameState.h"
 
 SkillData::Type SkillData::TypeFromText(const std::string& text) {
     static const std::pair<const char*, Type> kTypes[] = {

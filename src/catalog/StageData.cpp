@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "catalog/JsonRead.h"
-#include "frame/StringUtil.h"
+#include "frame/text/StringUtil.h"
 
 namespace {
 std::string Pick(const std::vector<std::string>& list) {

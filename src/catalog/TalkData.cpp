@@ -1,7 +1,7 @@
 #include "catalog/TalkData.h"
 
 #include "catalog/JsonRead.h"
-#include "frame/StringUtil.h"
+#include "frame/text/StringUtil.h"
 
 TalkData::TalkData(const Json::Value& r, int previousPage, const std::string& languageId)
     : page(previousPage), command(JsonText(r, "COMMAND")), text(JsonText(r, languageId.c_str())) {

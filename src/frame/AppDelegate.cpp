@@ -10,14 +10,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "frame/GalleryScene.h"
-#include "frame/GameState.h"
+#include "frame/core/GameState.h"
 #include "frame/HouseAdCard.h"
 #include "frame/LogoScene.h"
-#include "state/SaveContainer.h"
-#include "system/AdServiceHelper.h"
-#include "system/HostBridge.h"
-#include "system/HouseAdService.h"
-#include "system/MainThread.h"
+#include "state/file/SaveContainer.h"
+#include "system/service/AdServiceHelper.h"
+#include "system/service/HostBridge.h"
+#include "system/service/HouseAdService.h"
+#include "system/service/MainThread.h"
 
 namespace {
 constexpr float kDesignWidth = 1136.0f;

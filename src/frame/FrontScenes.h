@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frame/SceneBase.h"
+#include "frame/scene/SceneBase.h"
 
 namespace eng {
 class Label;

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "system/HouseAdService.h"
+#include "system/service/HouseAdService.h"
 
 namespace eng {
 class Label;

@@ -6,7 +6,7 @@
 #include "engine/render/LayerColor.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "frame/GameState.h"
+#include "frame/core/GameState.h"
 #include "frame/SceneManager.h"
 
 eng::Scene* LogoScene::createScene() {

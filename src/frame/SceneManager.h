@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "frame/SceneManagerBase.h"
+#include "frame/core/SceneManagerBase.h"
 
 // The game's scenes by number.
 enum SceneId {

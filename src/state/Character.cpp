@@ -9,8 +9,8 @@
 #include "catalog/ItemData.h"
 #include "catalog/JsonRead.h"
 #include "catalog/SkillData.h"
-#include "frame/GameState.h"
-#include "frame/StringUtil.h"
+#include "frame/core/GameState.h"
+#include "frame/text/StringUtil.h"
 
 namespace {
 int Clamp(long long v) {

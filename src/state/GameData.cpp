@@ -10,8 +10,8 @@
 #include "catalog/NationData.h"
 #include "catalog/SkillData.h"
 #include "engine/core/Log.h"
-#include "frame/GameState.h"
-#include "state/JsonFile.h"
+#include "frame/core/GameState.h"
+#include "state/file/JsonFile.h"
 
 namespace {
 const GameSystem* Catalog() {

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "engine/core/FileUtils.h"
-#include "frame/GameState.h"
-#include "state/JsonFile.h"
-#include "state/SaveContainer.h"
+#include "frame/core/GameState.h"
+#include "state/file/JsonFile.h"
+#include "state/file/SaveContainer.h"
 
 std::string GameDataBase::DateText(const std::tm& t) {
     char text[48];

@@ -7,8 +7,8 @@
 #include "catalog/ItemData.h"
 #include "catalog/JsonRead.h"
 #include "catalog/SkillData.h"
-#include "frame/GameState.h"
-#include "frame/StringUtil.h"
+#include "frame/core/GameState.h"
+#include "frame/text/StringUtil.h"
 
 namespace {
 // Counts, prices and points are summed in 64 bits and kept within the 32-bit range.

@@ -4,8 +4,8 @@
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
-#include "state/JsonFile.h"
-#include "state/SaveContainer.h"
+#include "state/file/JsonFile.h"
+#include "state/file/SaveContainer.h"
 
 namespace {
 constexpr const char* kUsage =

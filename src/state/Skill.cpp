@@ -5,8 +5,8 @@
 
 #include "catalog/GameSystem.h"
 #include "catalog/SkillData.h"
-#include "frame/GameState.h"
-#include "frame/StringUtil.h"
+#include "frame/core/GameState.h"
+#include "frame/text/StringUtil.h"
 
 void Skill::LevelUp(int n) {
     const long long sum = static_cast<long long>(level_) + n;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/render/LayerColor.h"
-#include "frame/GameProtocol.h"
+#include "frame/core/GameProtocol.h"
 
 namespace eng {
 class Menu;

@@ -3,7 +3,7 @@
 #include "engine/core/Director.h"
 #include "engine/render/Menu.h"
 #include "engine/render/MenuItem.h"
-#include "frame/GameState.h"
+#include "frame/core/GameState.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "ui/CustomMessageBox.h"
 
 #include "engine/core/String.h"
-#include "frame/GameState.h"
+#include "frame/core/GameState.h"
 
 namespace {
 

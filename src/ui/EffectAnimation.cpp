@@ -6,7 +6,7 @@
 #include "engine/render/Animation.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "frame/StringUtil.h"
+#include "frame/text/StringUtil.h"
 
 namespace {
 

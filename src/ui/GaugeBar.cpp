@@ -7,7 +7,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/LayerColor.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "frame/GameState.h"
+#include "frame/core/GameState.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/render/LayerColor.h"
 #include "engine/render/Menu.h"
 #include "engine/render/MenuItem.h"
-#include "frame/GameState.h"
+#include "frame/core/GameState.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {

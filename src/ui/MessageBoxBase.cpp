@@ -5,8 +5,8 @@
 #include "engine/render/Menu.h"
 #include "engine/render/MenuItem.h"
 #include "engine/render/Scale9Sprite.h"
-#include "frame/GameState.h"
-#include "story/CustomText.h"
+#include "frame/core/GameState.h"
+#include "story/text/CustomText.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "engine/core/Types.h"
 #include "engine/render/LayerColor.h"
-#include "frame/GameProtocol.h"
+#include "frame/core/GameProtocol.h"
 
 namespace eng {
 class Event;

@@ -4,9 +4,9 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
-#include "frame/GameState.h"
+#include "frame/core/GameState.h"
 #include "support/GameHarness.h"
-#include "system/AdServiceHelper.h"
+#include "system/service/AdServiceHelper.h"
 
 // The desktop's rewarded video in the running game: a card over the title that pauses the game,
 // counts down, pays the reward and closes. The ad service starts once per process, so this test

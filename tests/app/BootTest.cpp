@@ -3,7 +3,7 @@
 #include "catalog/GameSystem.h"
 #include "engine/core/Director.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "frame/GameState.h"
+#include "frame/core/GameState.h"
 #include "support/GameHarness.h"
 
 TEST(Boot, LogoLoadsTheCatalogAndTheSharedAtlases) {

@@ -5,7 +5,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
-#include "frame/GameState.h"
+#include "frame/core/GameState.h"
 #include "support/TestPaths.h"
 
 namespace {

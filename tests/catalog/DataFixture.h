@@ -11,7 +11,7 @@
 
 #include "catalog/GameSetting.h"
 #include "engine/core/FileUtils.h"
-#include "frame/GameState.h"
+#include "frame/core/GameState.h"
 #include "support/TestPaths.h"
 
 namespace test {

@@ -8,7 +8,7 @@
 #include "catalog/GameSystem.h"
 #include "engine/core/Log.h"
 #include "state/Character.h"
-#include "state/JsonFile.h"
+#include "state/file/JsonFile.h"
 
 namespace {
 std::map<std::string, std::string> WorldFiles() {

@@ -6,7 +6,7 @@
 #include "catalog/DataFixture.h"
 #include "catalog/GameSetting.h"
 #include "catalog/JsonRead.h"
-#include "state/JsonFile.h"
+#include "state/file/JsonFile.h"
 
 TEST(GameSetting, LoadAndSaveTheSettingsFile) {
     test::DataFixture data;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "catalog/DataFixture.h"
-#include "frame/Hangul.h"
+#include "frame/text/Hangul.h"
 
 TEST(Hangul, FirstCodePoint) {
     struct Case {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/StringUtil.h"
+#include "frame/text/StringUtil.h"
 
 using Pieces = std::vector<std::string>;
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "state/GameData.h"
-#include "state/SaveContainer.h"
+#include "state/file/SaveContainer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::Log::SetQuiet(true);

@@ -7,7 +7,7 @@
 #include "catalog/GameSystem.h"
 #include "engine/core/Log.h"
 #include "state/GameData.h"
-#include "state/JsonFile.h"
+#include "state/file/JsonFile.h"
 
 namespace {
 ItemData* Kind(const char* id) {

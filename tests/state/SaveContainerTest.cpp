@@ -11,8 +11,8 @@
 #include "catalog/GameSystem.h"
 #include "engine/core/Log.h"
 #include "state/GameData.h"
-#include "state/JsonFile.h"
-#include "state/SaveContainer.h"
+#include "state/file/JsonFile.h"
+#include "state/file/SaveContainer.h"
 
 namespace {
 std::string Bytes(std::initializer_list<int> list) {

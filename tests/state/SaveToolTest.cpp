@@ -6,7 +6,7 @@
 #include "catalog/DataFixture.h"
 #include "catalog/GameSystem.h"
 #include "state/GameData.h"
-#include "state/JsonFile.h"
+#include "state/file/JsonFile.h"
 #include "state/SaveTool.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "catalog/GameSetting.h"
 #include "catalog/GameSystem.h"
 #include "engine/core/FileUtils.h"
-#include "frame/GameState.h"
+#include "frame/core/GameState.h"
 #include "state/GameData.h"
 #include "support/TestPaths.h"
 

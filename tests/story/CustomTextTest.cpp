@@ -5,7 +5,7 @@
 
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
-#include "story/CustomText.h"
+#include "story/text/CustomText.h"
 #include "ui/UiFixture.h"
 
 namespace {

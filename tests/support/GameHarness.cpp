@@ -11,7 +11,7 @@
 #include "engine/core/ScriptRunner.h"
 #include "frame/AppDelegate.h"
 #include "frame/SceneManager.h"
-#include "system/MainThread.h"
+#include "system/service/MainThread.h"
 
 namespace test {
 

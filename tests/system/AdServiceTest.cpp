@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "system/AdServiceHelper.h"
-#include "system/HouseAdService.h"
-#include "system/MainThread.h"
+#include "system/service/AdServiceHelper.h"
+#include "system/service/HouseAdService.h"
+#include "system/service/MainThread.h"
 
 namespace {
 // Steps the house service frame by frame as the game loop does: service clock, then the

@@ -5,8 +5,8 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "support/TestPaths.h"
-#include "system/HostBridge.h"
-#include "system/MainThread.h"
+#include "system/service/HostBridge.h"
+#include "system/service/MainThread.h"
 
 TEST(HostBridge, SafeSaveFileNames) {
     struct Case {

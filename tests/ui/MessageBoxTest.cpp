@@ -12,7 +12,7 @@
 #include "engine/render/MenuItem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Scale9Sprite.h"
-#include "story/CustomText.h"
+#include "story/text/CustomText.h"
 #include "ui/CustomMessageBox.h"
 #include "ui/UiFixture.h"
 #include "ui/WidgetBuilder.h"

@@ -10,7 +10,7 @@
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "frame/GameState.h"
+#include "frame/core/GameState.h"
 #include "support/TestPaths.h"
 
 namespace uitest {

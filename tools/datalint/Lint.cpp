@@ -18,8 +18,8 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/render/PlistAtlas.h"
-#include "frame/StringUtil.h"
-#include "state/JsonFile.h"
+#include "frame/text/StringUtil.h"
+#include "state/file/JsonFile.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "system/AdService.h"
+#include "system/service/AdService.h"
 
 // The game's side of the ad service: one instance, owned by the global state. The service's events
 // are moved to the main thread before they change anything.

@@ -1,4 +1,4 @@
-#include "frame/GameState.h"
+#include "frame/core/GameState.h"
 
 #include "catalog/GameSetting.h"
 #include "catalog/GameSound.h"
@@ -9,9 +9,9 @@
 #include "engine/render/MenuItem.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "frame/SceneManager.h"
-#include "frame/StringUtil.h"
+#include "frame/text/StringUtil.h"
 #include "state/GameData.h"
-#include "system/AdServiceHelper.h"
+#include "system/service/AdServiceHelper.h"
 #include "ui/CustomMessageBox.h"
 #include "ui/WidgetBuilder.h"
 

@@ -1,4 +1,4 @@
-#include "state/JsonFile.h"
+#include "state/file/JsonFile.h"
 
 #include <exception>
 #include <memory>

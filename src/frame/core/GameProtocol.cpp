@@ -1,8 +1,8 @@
-#include "frame/GameProtocol.h"
+#include "frame/core/GameProtocol.h"
 
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
-#include "frame/GameState.h"
+#include "frame/core/GameState.h"
 
 GameProtocol::GameProtocol() : visibleSize_(eng::Director::getInstance()->getVisibleSize()) {}
 

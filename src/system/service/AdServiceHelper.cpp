@@ -1,7 +1,7 @@
-#include "system/AdServiceHelper.h"
+#include "system/service/AdServiceHelper.h"
 
 #include "engine/core/Log.h"
-#include "system/MainThread.h"
+#include "system/service/MainThread.h"
 
 AdServiceHelper::AdServiceHelper() : service_(std::make_unique<NoAdService>()), alive_(std::make_shared<bool>(true)) {}
 

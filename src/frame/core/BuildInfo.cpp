@@ -1,3 +1,3 @@
-#include "frame/BuildInfo.h"
+#include "frame/core/BuildInfo.h"
 
 const char* GetGameVersion() { return HT_VERSION; }

@@ -1,10 +1,10 @@
-#include "frame/Hangul.h"
+#include "frame/text/Hangul.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "catalog/GameSetting.h"
-#include "frame/GameState.h"
+#include "frame/core/GameState.h"
 
 int utf8_ord(const char* text) {
     const auto* b = reinterpret_cast<const unsigned char*>(text);

@@ -1,11 +1,11 @@
-#include "frame/SceneBase.h"
+#include "frame/scene/SceneBase.h"
 
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerKeyboard.h"
 #include "engine/core/Scene.h"
 #include "engine/core/String.h"
-#include "frame/GameState.h"
+#include "frame/core/GameState.h"
 #include "ui/CustomMessageBox.h"
 
 bool SceneBase::init() {

@@ -1,4 +1,4 @@
-#include "frame/GameSystemBase.h"
+#include "catalog/GameSystemBase.h"
 
 const std::string* GameSystemBase::GetSystemString(const std::string& key) const {
     auto it = systemStrings_.find(key);

@@ -1,4 +1,4 @@
-#include "frame/StringUtil.h"
+#include "frame/text/StringUtil.h"
 
 #include <algorithm>
 #include <cstdio>

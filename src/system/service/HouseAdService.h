@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "system/AdService.h"
+#include "system/service/AdService.h"
 
 // The desktop's offline ad service: an "ad" is a full-screen card of the game's own tips.
 // An interstitial card can be closed after kInterstitialLock seconds; a rewarded card counts down

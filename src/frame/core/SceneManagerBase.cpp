@@ -1,4 +1,4 @@
-#include "frame/SceneManagerBase.h"
+#include "frame/core/SceneManagerBase.h"
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"

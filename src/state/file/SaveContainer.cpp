@@ -1,4 +1,4 @@
-#include "state/SaveContainer.h"
+#include "state/file/SaveContainer.h"
 
 #include <lz4.h>
 
@@ -6,7 +6,7 @@
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
-#include "state/JsonFile.h"
+#include "state/file/JsonFile.h"
 
 namespace {
 constexpr char kMagic[8] = {'T', 'A', 'M', 'B', 'E', 'R', 'I', 'S'};

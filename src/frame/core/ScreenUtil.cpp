@@ -1,7 +1,7 @@
-#include "frame/ScreenUtil.h"
+#include "frame/core/ScreenUtil.h"
 
 #include "engine/render/Menu.h"
-#include "frame/GameState.h"
+#include "frame/core/GameState.h"
 
 std::string SystemText(const char* key) { return GameState::getInstance()->GetSystemString(key); }
 

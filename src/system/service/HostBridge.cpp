@@ -1,10 +1,10 @@
-#include "system/HostBridge.h"
+#include "system/service/HostBridge.h"
 
 #include <utility>
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
-#include "system/MainThread.h"
+#include "system/service/MainThread.h"
 
 namespace {
 std::unique_ptr<HostBridge>& Installed() {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Layer.h"
-#include "frame/GameProtocol.h"
+#include "frame/core/GameProtocol.h"
 
 namespace eng {
 class Ref;

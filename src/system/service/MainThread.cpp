@@ -1,4 +1,4 @@
-#include "system/MainThread.h"
+#include "system/service/MainThread.h"
 
 #include <mutex>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "story/CustomText.h"
+#include "story/text/CustomText.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,8 +7,8 @@
 
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
-#include "frame/GameState.h"
-#include "frame/StringUtil.h"
+#include "frame/core/GameState.h"
+#include "frame/text/StringUtil.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {

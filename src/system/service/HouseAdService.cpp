@@ -1,4 +1,4 @@
-#include "system/HouseAdService.h"
+#include "system/service/HouseAdService.h"
 
 void HouseAdService::Init(const std::string&, const std::string& rewardedPlacement, Listener* listener) {
     if (initialised_) return;

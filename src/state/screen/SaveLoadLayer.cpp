@@ -1,4 +1,4 @@
-#include "state/SaveLoadLayer.h"
+#include "state/screen/SaveLoadLayer.h"
 
 #include <ctime>
 
@@ -12,13 +12,13 @@
 #include "engine/render/MenuItem.h"
 #include "engine/render/Scale9Sprite.h"
 #include "engine/render/Sprite.h"
-#include "frame/GameState.h"
+#include "frame/core/GameState.h"
 #include "frame/SceneManager.h"
-#include "frame/ScreenUtil.h"
-#include "frame/StringUtil.h"
+#include "frame/core/ScreenUtil.h"
+#include "frame/text/StringUtil.h"
 #include "state/GameData.h"
 #include "state/GameDataBase.h"
-#include "system/HostBridge.h"
+#include "system/service/HostBridge.h"
 #include "ui/CustomMessageBox.h"
 #include "ui/WidgetBuilder.h"
 
