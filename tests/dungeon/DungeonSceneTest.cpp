@@ -1,8 +1,11 @@
 #include "TowerFixture.h"
 
+#include "catalog/GameSetting.h"
 #include "catalog/TileData.h"
 #include "dungeon/grid/BattleMap.h"
 #include "engine/tilemap/TMXLayer.h"
+#include "state/Skill.h"
+#include "system/SystemLayer.h"
 
 namespace {
 
@@ -463,7 +466,64 @@ TEST_F(Tower, StatusLineInKorean) {
     Dungeon* d = Open(0, 3);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(game->Text("dungeon/status/floor_name"), "새싹 탑 3층");
-    game->Shot("/tmp/tower_kor.png");
+    }
+
+}  // namespace
+
+namespace {
+
+TEST_F(Tower, TheDamagePreviewShowsOverEachEnemyWhenChosen) {
+    Boot();
+    Party({"HERO"});
+    GameSetting::getInstance()->damagePreview = false;
+    Dungeon* d = Open(0, 1);
+    ASSERT_NE(d, nullptr);
+    Unit* enemy = Object("ENEMY");
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ(enemy->getChildByName(Dungeon::kPreviewName), nullptr);
+
+    GameSetting::getInstance()->damagePreview = true;
+    d = Open(0, 1);
+    ASSERT_NE(d, nullptr);
+    enemy = Object("ENEMY");
+    ASSERT_NE(enemy, nullptr);
+    eng::Node* preview = enemy->getChildByName(Dungeon::kPreviewName);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    Character* hero = Run()->GetDungeonInfo().party[0];
+    auto* foe = static_cast<Character*>(enemy->getUserData());
+    ASSERT_NE(foe, nullptr);
+    // The level-1 hero's best blow on the tutorial's level-1 guard, and the guard's on the hero.
+    EXPECT_EQ(game->Text("dungeon/objects/ENEMY/preview/text"), "Hit 3\nHurt 1");
+    EXPECT_EQ(Dungeon::DamagePreviewText(hero, foe), "Hit 3\nHurt 1");
+    EXPECT_EQ(Dungeon::DamagePreviewText(hero, nullptr), "Hit ?\nHurt ?");
+        GameSetting::getInstance()->damagePreview = false;
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST_F(Tower, TheTownsSystemMenuTurnsTheDamagePreviewOnAndKeepsIt) {
+    Boot();
+    GameSetting::getInstance()->damagePreview = false;
+    SystemLayer* menu = SystemLayer::create(SystemLayer::TYPE_TOWN);
+    ASSERT_NE(menu, nullptr);
+    menu->setName("system");
+    game->Running()->addChild(menu, 5000);
+    menu->setVisible(true);
+    game->Frames(2);
+    ASSERT_TRUE(game->Find("system/preview/menu/preview_on"));
+    EXPECT_EQ(game->Text("system/preview/caption"), "Damage preview");
+    game->Tap("system/preview/menu/preview_on");
+    EXPECT_TRUE(GameSetting::getInstance()->damagePreview);
+    menu->setVisible(false);  // closing the menu saves the settings
+    GameSetting::getInstance()->damagePreview = false;
+    GameSetting::getInstance()->Load();
+    EXPECT_TRUE(GameSetting::getInstance()->damagePreview);
+    GameSetting::getInstance()->damagePreview = false;
+    GameSetting::getInstance()->Save();
 }
 
 }  // namespace
