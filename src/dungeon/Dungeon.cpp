@@ -679,7 +679,7 @@ void Dungeon::RefreshDamagePreview() {
             if (!preview) continue;
             preview->setName(kPreviewName);
             // Not tinted with a red or dark enemy.
-            preview->setCascadeColorEnabled(false);
+            unit->setCascadeColorEnabled(false);
             unit->addChild(preview, 5);
             if (eng::Label* label = CreateLabel(preview, "", 32.0f, 20.0f, 15, eng::Color3B::WHITE, 1, 1))
                 label->setName("text");
