@@ -13,6 +13,7 @@
 #include "frame/core/GameState.h"
 #include "frame/HouseAdCard.h"
 #include "frame/LogoScene.h"
+#include "frame/SceneManager.h"
 #include "state/file/SaveContainer.h"
 #include "system/service/AdServiceHelper.h"
 #include "system/service/HostBridge.h"
@@ -29,6 +30,7 @@ constexpr float kWideRatio = 1.775f;
 AppDelegate::AppDelegate() : AppDelegate(Options{}) {}
 
 AppDelegate::AppDelegate(const Options& options) : options_(options) {
+    SceneManager::RegisterScenes();
     std::srand(options_.seeded ? options_.seed : static_cast<unsigned int>(std::time(nullptr)));
     eng::GLContextAttrs attrs;
     attrs.red = attrs.green = attrs.blue = attrs.alpha = 8;

@@ -9,7 +9,6 @@
 #include "catalog/ItemData.h"
 #include "catalog/JsonRead.h"
 #include "catalog/SkillData.h"
-#include "frame/core/GameState.h"
 #include "frame/text/StringUtil.h"
 
 namespace {
@@ -26,7 +25,7 @@ std::unique_ptr<Item> ReadItem(const Json::Value& record, const char* key) {
 }
 
 const GameSystem* Catalog() {
-    return GameState::getSystem();
+    return GameSystem::Current();
 }
 }  // namespace
 
@@ -310,4 +309,16 @@ int Character::ExpectDamage(const Character* attacker, const Skill* skill) const
     if (HasEndureSkill(skill->GetData()->GetID())) d /= 5;
     if (armor_) d -= armor_->GetPoint();
     return Clamp(std::max<long long>(d, 1));
+}
+
+void Character::KeepFameInCatalog() {
+    GameSystem::FameKeeper keeper;
+    keeper.make = [](const Json::Value& record) { return new Character(record); };
+    keeper.record = [](const Character& character) { return character.ToJsonData(); };
+    keeper.is = [](const Character& character, const std::string& characterId, int ending) {
+        return character.GetData() && character.GetData()->GetID() == characterId &&
+               character.GetEnding() == ending;
+    };
+    keeper.free = [](Character* character) { delete character; };
+    GameSystem::SetFameKeeper(keeper);
 }

@@ -8,14 +8,14 @@
 #include "catalog/ItemData.h"
 #include "catalog/JsonRead.h"
 #include "catalog/NationData.h"
+#include "catalog/SceneId.h"
 #include "catalog/SkillData.h"
 #include "engine/core/Log.h"
-#include "frame/core/GameState.h"
 #include "state/file/JsonFile.h"
 
 namespace {
 const GameSystem* Catalog() {
-    return GameState::getSystem();
+    return GameSystem::Current();
 }
 
 ItemData* FindKind(const std::string& id) {
@@ -343,16 +343,16 @@ bool GameData::NextDay() {
         parameters["PAGE"] = event->GetPage();
         parameters["NEXT_SCENE"] = event->GetNext();
         parameters["BACK"] = event->GetBg();
-        GameState::getInstance()->NextScene(7, parameters);
+        RequestScene(SCENE_STORY, parameters);
         return true;
     }
     const int towerEnd = GetAsset("TOWER_END_EVENT");
     if (towerEnd >= 1) {
         Json::Value parameters(Json::objectValue);
         parameters["PAGE"] = towerEnd;
-        parameters["NEXT_SCENE"] = 6;
+        parameters["NEXT_SCENE"] = SCENE_TOWN;
         parameters["BACK"] = "FIRST_BACK";
-        GameState::getInstance()->NextScene(7, parameters);
+        RequestScene(SCENE_STORY, parameters);
         SetAsset("TOWER_END_EVENT", 0);
         return true;
     }

@@ -4,6 +4,7 @@
 
 #include "catalog/CharacterData.h"
 #include "catalog/GameSystem.h"
+#include "catalog/SceneId.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/String.h"
@@ -13,7 +14,6 @@
 #include "engine/render/Scale9Sprite.h"
 #include "engine/render/Sprite.h"
 #include "frame/core/GameState.h"
-#include "frame/SceneManager.h"
 #include "frame/core/ScreenUtil.h"
 #include "frame/text/StringUtil.h"
 #include "state/GameData.h"
