@@ -82,6 +82,9 @@ public:
     void CreateTownItem();
     const std::vector<ItemData*>& GetShopItemList() const { return shop_; }
     const std::vector<ItemData*>& GetBookstoreItemList() const { return bookstore_; }
+    // The stock itself: the shop screen takes bought units out of it for the rest of the visit.
+    std::vector<ItemData*>& GetShopItemList() { return shop_; }
+    std::vector<ItemData*>& GetBookstoreItemList() { return bookstore_; }
     std::vector<ItemData*> GetMakeItemList() const;
     std::vector<ItemData*> GetCookItemList() const;
 

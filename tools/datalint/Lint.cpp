@@ -15,6 +15,7 @@
 #include "catalog/GameSetting.h"
 #include "catalog/GameSystem.h"
 #include "catalog/JsonRead.h"
+#include "catalog/TileData.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/render/PlistAtlas.h"
@@ -355,6 +356,14 @@ void CheckTexts(Context& c) {
     }
 }
 
+// --- values the game cannot run with -------------------------------------------------------------
+
+// A tile that costs nothing to enter lets a path walk step between cells of equal distance.
+void CheckTiles(Context& c) {
+    for (const auto& [id, tile] : c.kor->GetTileTable())
+        if (tile->cost < 1) c.Report("tile " + id + ": COST " + Number2String(tile->cost) + " is below 1");
+}
+
 // --- pictures and sounds have their files ------------------------------------------------------
 
 void ReadFrames(Context& c) {
@@ -441,6 +450,7 @@ std::vector<std::string> RunLint(const LintOptions& options) {
     for (const auto& r : refs)
         if (!Exists(c, r.kind, r.key)) c.Report(r.where + ": missing " + KindName(r.kind) + " " + r.key);
     CheckTexts(c);
+    CheckTiles(c);
     CheckFiles(c);
 
     std::error_code ec;
