@@ -92,7 +92,10 @@ public:
     // story when there is one (answers true then).
     bool NextDay();
 
-    void LoadCore(Json::Value& data) override;
+    // Repairs what it can, with one log line each: members of a kind the catalog no longer has are
+    // dropped (false when none is left), stacks below 1 and malformed entries are left out, points
+    // are kept within their bounds.
+    bool LoadCore(Json::Value& data) override;
     void SaveCore(Json::Value& info, Json::Value& data) override;
 
 private:
