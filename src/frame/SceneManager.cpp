@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/TransitionFade.h"
+#include "festival/BoatRace.h"
 #include "frame/FrontScenes.h"
 
 namespace {
@@ -19,6 +20,7 @@ std::map<int, SceneManager::Factory>& Table() {
              const std::string text = p.isObject() && p["TEXT"].isString() ? p["TEXT"].asString() : "";
              return MoveScene::createScene(next, text);
          }},
+        {SCENE_BOAT_RACE, [](const Json::Value&) { return BoatRace::scene(); }},
     };
     return factories;
 }
