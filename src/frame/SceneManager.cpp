@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/TransitionFade.h"
 #include "frame/FrontScenes.h"
+#include "town/Town.h"
 
 void SceneManager::RegisterScenes() {
     static bool registered = false;
@@ -21,6 +22,7 @@ void SceneManager::RegisterScenes() {
              const std::string text = p.isObject() && p["TEXT"].isString() ? p["TEXT"].asString() : "";
              return MoveScene::createScene(next, text);
          }},
+        {SCENE_TOWN, [](const Json::Value&) { return Town::scene(); }},
     };
     for (const auto& [scene, factory] : rows) SceneManagerBase::SetFactory(scene, factory);
 }
