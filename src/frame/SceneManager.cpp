@@ -6,6 +6,7 @@
 #include "engine/core/TransitionFade.h"
 #include "festival/BoatRace.h"
 #include "frame/FrontScenes.h"
+#include "town/Town.h"
 
 void SceneManager::RegisterScenes() {
     static bool registered = false;
@@ -23,6 +24,7 @@ void SceneManager::RegisterScenes() {
              return MoveScene::createScene(next, text);
          }},
         {SCENE_BOAT_RACE, [](const Json::Value&) { return BoatRace::scene(); }},
+        {SCENE_TOWN, [](const Json::Value&) { return Town::scene(); }},
     };
     for (const auto& [scene, factory] : rows) SceneManagerBase::SetFactory(scene, factory);
 }
