@@ -302,7 +302,9 @@ std::vector<std::regex> CodeLookupPatterns() {
     for (const auto& l : CodeLookupTable()) {
         std::string skip;
         for (int i = 0; i < l.argument; ++i) skip += "[^,();]*,\\s*";
-        patterns.emplace_back(std::string("\\b") + l.function + "\\s*\\(\\s*" + skip + "\"([^\"\\\\]*)\"");
+        // The whole argument must be the literal: "NATION" + n names a family of keys, not a key.
+        patterns.emplace_back(std::string("\\b") + l.function + "\\s*\\(\\s*" + skip +
+                              "\"([^\"\\\\]*)\"(?=\\s*[,)])");
     }
     return patterns;
 }
