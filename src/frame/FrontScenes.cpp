@@ -1,5 +1,6 @@
 #include "frame/FrontScenes.h"
 
+#include "catalog/CatalogKey.h"
 #include "engine/core/ActionInstant.h"
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Director.h"
@@ -110,9 +111,9 @@ bool TitleScene::init() {
         void (TitleScene::*action)(eng::Ref*);
         float x;
     } story[] = {
-        {"TITLE_NEW_GAME", "new_story", &TitleScene::NewStory, w / 2 - 250},
-        {"TITLE_LOAD_GAME", "load_story", &TitleScene::LoadStory, w / 2},
-        {"TITLE_FAME_HALL", "fame_hall", &TitleScene::FameHall, w / 2 + 250},
+        {TextKey("TITLE_NEW_GAME"), "new_story", &TitleScene::NewStory, w / 2 - 250},
+        {TextKey("TITLE_LOAD_GAME"), "load_story", &TitleScene::LoadStory, w / 2},
+        {TextKey("TITLE_FAME_HALL"), "fame_hall", &TitleScene::FameHall, w / 2 + 250},
     };
     for (const auto& b : story) {
         eng::MenuItem* item = CreateTextMenuItem(menu, button, Text(b.text), b.x, rowY, 30, eng::Color3B::BLACK, 10, -1);

@@ -1,5 +1,6 @@
 #include "system/SystemLayer.h"
 
+#include "catalog/CatalogKey.h"
 #include "catalog/GameSetting.h"
 #include "catalog/GameSound.h"
 #include "catalog/SceneId.h"
@@ -81,9 +82,9 @@ bool SystemLayer::init(int type) {
             const char* name;
             void (SystemLayer::*action)(eng::Ref*);
         } extras[] = {
-            {"SLOT_DELETE", "delete_saves", &SystemLayer::ShowDeleteSaves},
-            {"EXPORT_SAVE", "export", &SystemLayer::ExportFile},
-            {"IMPORT_SAVE", "import", &SystemLayer::GetImportFile},
+            {TextKey("SLOT_DELETE"), "delete_saves", &SystemLayer::ShowDeleteSaves},
+            {TextKey("EXPORT_SAVE"), "export", &SystemLayer::ExportFile},
+            {TextKey("IMPORT_SAVE"), "import", &SystemLayer::GetImportFile},
         };
         for (int i = 0; i < 3; ++i) {
             eng::MenuItem* item = CreateScale9TextMenuItem(menu, State()->GetResource("BOX"), Text(extras[i].text),

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "catalog/CatalogKey.h"
 #include "catalog/CharacterData.h"
 #include "catalog/GameSystem.h"
 #include "catalog/SceneId.h"
@@ -28,7 +29,8 @@ SaveLoadLayer* g_current = nullptr;
 GameState* State() { return GameState::getInstance(); }
 std::string Text(const char* key) { return SystemText(key); }
 
-const char* const kTitles[] = {"SAVE", "LOAD", "SAVE_FILE_DELETE", "EXPORT_SAVE", "IMPORT_SAVE"};
+const char* const kTitles[] = {TextKey("SAVE"), TextKey("LOAD"), TextKey("SAVE_FILE_DELETE"), TextKey("EXPORT_SAVE"),
+                               TextKey("IMPORT_SAVE")};
 // The family as the slot shows it, left to right.
 const char* const kPortraits[] = {"HERO", "DAUGHTER", "SON", "BABY", "FATHER", "WIFE"};
 
