@@ -247,7 +247,7 @@ TEST(GameSystem, AMissingKeyLogsOneLinePerKeyAndCatalog) {
     EXPECT_EQ(state->GetResourcePath("NO_SUCH_PICTURE"), "");
     EXPECT_EQ(state->GetResource("NO_SUCH_PICTURE").name, "");
     EXPECT_EQ(state->GetResourcePath(""), "");  // "no picture", not a typo
-    EXPECT_EQ(state->GetSystemString("SLASH"), "Slash");
+    EXPECT_EQ(state->GetSystemString("SLASH"), "베기");
     // The probes for optional keys stay silent.
     EXPECT_EQ(GameState::getSystem()->GetSystemString("NO_SUCH_PROBE"), nullptr);
     const std::vector<std::string> expected = {R"(Missing key: system string "NO_SUCH_TEXT")",
