@@ -13,11 +13,13 @@
 #include "engine/render/MenuItem.h"
 #include "frame/core/GameState.h"
 #include "frame/core/ScreenUtil.h"
+#include "frame/core/ZOrder.h"
 #include "frame/text/StringUtil.h"
 #include "state/GameDataBase.h"
 #include "state/screen/SaveLoadLayer.h"
 #include "system/service/HostBridge.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/Messages.h"
 #include "ui/TouchBlockLayer.h"
 #include "ui/WidgetBuilder.h"
 
@@ -101,7 +103,7 @@ bool SystemLayer::init(int type) {
             deleteScreen_->setPosition(eng::Vec2(0.0f, 0.0f));
             deleteScreen_->setVisible(false);
             deleteScreen_->SetBackCallback([this](eng::Ref* s) { CloseSaveLoad(s); });
-            addChild(deleteScreen_, 100);
+            addChild(deleteScreen_, Z_POPUP);
         }
     }
 
@@ -240,17 +242,11 @@ void SystemLayer::SetLanguage(eng::Ref* sender) {
 }
 
 void SystemLayer::RemoveFile(eng::Ref*) {
-    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_OK_CANCEL, Text("CHALLENGE_DELETE"),
-                                         [this](eng::Ref* key) { RemoveFileCore(key); });
-    if (!box) return;
-    box->setName("question");
-    box->setPosition(eng::Vec2(0.0f, 0.0f));
-    addChild(box, 100);
+    AskQuestion(this, Text("CHALLENGE_DELETE"), Z_POPUP, "question", [this](eng::Ref* key) { RemoveFileCore(key); });
 }
 
 void SystemLayer::RemoveFileCore(eng::Ref* key) {
-    auto* text = dynamic_cast<eng::String*>(key);
-    if (!text || !text->isEqual("OK")) return;
+    if (!IsMessage(key, msg::kOk)) return;
     State()->SetSaveSlot(kChallengeSlot);
     eng::FileUtils::getInstance()->removeFile(eng::FileUtils::getInstance()->getWritablePath() +
                                               State()->GetSaveFilename());
@@ -261,7 +257,7 @@ void SystemLayer::MenuBack(eng::Ref*) {
     if (GameSetting::getInstance()->GetLanguage() != createdLanguage_) {
         State()->ReloadCatalog();
     }
-    if (callback_) callback_(eng::String::create("close"));
+    if (callback_) callback_(eng::String::create(msg::kMenuClosed));
 }
 
 void SystemLayer::ShowDeleteSaves(eng::Ref*) {
@@ -280,7 +276,7 @@ void SystemLayer::ExportFile(eng::Ref*) {
     screen->setName("export_screen");
     screen->setPosition(eng::Vec2(0.0f, 0.0f));
     screen->SetBackCallback([screen](eng::Ref*) { screen->removeFromParent(); });
-    addChild(screen, 100);
+    addChild(screen, Z_POPUP);
 }
 
 void SystemLayer::GetImportFile(eng::Ref*) { HostBridge::Get()->GetImportFileList(); }
@@ -303,7 +299,7 @@ void SystemLayer::ShowImportPicker() {
     if (!layer) return;
     picker_ = layer;
     layer->setName("import_picker");
-    addChild(layer, 150);
+    addChild(layer, Z_POPUP_PICKER);
     const float w = visibleSize_.width, h = visibleSize_.height;
     CreateLabel(layer, Text("IMPORT_SAVE"), w / 2, h - 60, 36, eng::Color3B::WHITE, 20, -1);
     eng::Menu* menu = AddMenu(layer, 10);
@@ -337,7 +333,7 @@ void SystemLayer::ChooseImport(const std::string& name) {
     screen->setName("import_screen");
     screen->setPosition(eng::Vec2(0.0f, 0.0f));
     screen->SetBackCallback([screen](eng::Ref*) { screen->removeFromParent(); });
-    addChild(screen, 100);
+    addChild(screen, Z_POPUP);
 }
 
 void SystemLayer::setVisible(bool visible) {

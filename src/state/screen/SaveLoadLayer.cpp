@@ -16,11 +16,13 @@
 #include "engine/render/Sprite.h"
 #include "frame/core/GameState.h"
 #include "frame/core/ScreenUtil.h"
+#include "frame/core/ZOrder.h"
 #include "frame/text/StringUtil.h"
 #include "state/GameData.h"
 #include "state/GameDataBase.h"
 #include "system/service/HostBridge.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/Messages.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
@@ -38,10 +40,6 @@ std::string SlotPath() {
     return eng::FileUtils::getInstance()->getWritablePath() + State()->GetSaveFilename();
 }
 
-bool IsKey(eng::Ref* message, const char* key) {
-    auto* text = dynamic_cast<eng::String*>(message);
-    return text && text->isEqual(key);
-}
 }  // namespace
 
 SaveLoadLayer* SaveLoadLayer::create(int mode) { return eng::CreateAutoreleased<SaveLoadLayer>(mode); }
@@ -212,13 +210,7 @@ void SaveLoadLayer::AddSlot(eng::Node* menuNode, int s) {
 }
 
 void SaveLoadLayer::Ask(const std::string& text, std::function<void()> onOk) {
-    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_OK_CANCEL, text, [onOk](eng::Ref* message) {
-        if (IsKey(message, "OK")) onOk();
-    });
-    if (!box) return;
-    box->setName("question");
-    box->setPosition(eng::Vec2(0.0f, 0.0f));
-    addChild(box, 100);
+    AskOkCancel(this, text, Z_POPUP, "question", std::move(onOk));
 }
 
 void SaveLoadLayer::OnSlot(eng::Ref* sender) {
@@ -254,7 +246,7 @@ void SaveLoadLayer::SaveNow() {
         CreateLabel(wait, Text("WAIT_SAVE"), visibleSize_.width / 2, visibleSize_.height / 2, 32,
                     eng::Color3B::WHITE, 20, -1);
         wait->setPosition(eng::Vec2(0.0f, 0.0f));
-        addChild(wait, 1000, kWaitTag);
+        addChild(wait, Z_SCREEN_LAYER, kWaitTag);
     }
     scheduleOnce([this](float) { DoSave(); }, 0.0f, "save");
 }
