@@ -1,5 +1,6 @@
 #include "system/SystemLayer.h"
 
+#include "catalog/CatalogKey.h"
 #include "catalog/GameSetting.h"
 #include "catalog/GameSound.h"
 #include "catalog/SceneId.h"
@@ -12,11 +13,13 @@
 #include "engine/render/MenuItem.h"
 #include "frame/core/GameState.h"
 #include "frame/core/ScreenUtil.h"
+#include "frame/core/ZOrder.h"
 #include "frame/text/StringUtil.h"
 #include "state/GameDataBase.h"
 #include "state/screen/SaveLoadLayer.h"
 #include "system/service/HostBridge.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/Messages.h"
 #include "ui/TouchBlockLayer.h"
 #include "ui/WidgetBuilder.h"
 
@@ -81,9 +84,9 @@ bool SystemLayer::init(int type) {
             const char* name;
             void (SystemLayer::*action)(eng::Ref*);
         } extras[] = {
-            {"SLOT_DELETE", "delete_saves", &SystemLayer::ShowDeleteSaves},
-            {"EXPORT_SAVE", "export", &SystemLayer::ExportFile},
-            {"IMPORT_SAVE", "import", &SystemLayer::GetImportFile},
+            {TextKey("SLOT_DELETE"), "delete_saves", &SystemLayer::ShowDeleteSaves},
+            {TextKey("EXPORT_SAVE"), "export", &SystemLayer::ExportFile},
+            {TextKey("IMPORT_SAVE"), "import", &SystemLayer::GetImportFile},
         };
         for (int i = 0; i < 3; ++i) {
             eng::MenuItem* item = CreateScale9TextMenuItem(menu, State()->GetResource("BOX"), Text(extras[i].text),
@@ -100,7 +103,7 @@ bool SystemLayer::init(int type) {
             deleteScreen_->setPosition(eng::Vec2(0.0f, 0.0f));
             deleteScreen_->setVisible(false);
             deleteScreen_->SetBackCallback([this](eng::Ref* s) { CloseSaveLoad(s); });
-            addChild(deleteScreen_, 100);
+            addChild(deleteScreen_, Z_POPUP);
         }
     }
 
@@ -239,17 +242,11 @@ void SystemLayer::SetLanguage(eng::Ref* sender) {
 }
 
 void SystemLayer::RemoveFile(eng::Ref*) {
-    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_OK_CANCEL, Text("CHALLENGE_DELETE"),
-                                         [this](eng::Ref* key) { RemoveFileCore(key); });
-    if (!box) return;
-    box->setName("question");
-    box->setPosition(eng::Vec2(0.0f, 0.0f));
-    addChild(box, 100);
+    AskQuestion(this, Text("CHALLENGE_DELETE"), Z_POPUP, "question", [this](eng::Ref* key) { RemoveFileCore(key); });
 }
 
 void SystemLayer::RemoveFileCore(eng::Ref* key) {
-    auto* text = dynamic_cast<eng::String*>(key);
-    if (!text || !text->isEqual("OK")) return;
+    if (!IsMessage(key, msg::kOk)) return;
     State()->SetSaveSlot(kChallengeSlot);
     eng::FileUtils::getInstance()->removeFile(eng::FileUtils::getInstance()->getWritablePath() +
                                               State()->GetSaveFilename());
@@ -260,7 +257,7 @@ void SystemLayer::MenuBack(eng::Ref*) {
     if (GameSetting::getInstance()->GetLanguage() != createdLanguage_) {
         State()->ReloadCatalog();
     }
-    if (callback_) callback_(eng::String::create("close"));
+    if (callback_) callback_(eng::String::create(msg::kMenuClosed));
 }
 
 void SystemLayer::ShowDeleteSaves(eng::Ref*) {
@@ -279,7 +276,7 @@ void SystemLayer::ExportFile(eng::Ref*) {
     screen->setName("export_screen");
     screen->setPosition(eng::Vec2(0.0f, 0.0f));
     screen->SetBackCallback([screen](eng::Ref*) { screen->removeFromParent(); });
-    addChild(screen, 100);
+    addChild(screen, Z_POPUP);
 }
 
 void SystemLayer::GetImportFile(eng::Ref*) { HostBridge::Get()->GetImportFileList(); }
@@ -302,7 +299,7 @@ void SystemLayer::ShowImportPicker() {
     if (!layer) return;
     picker_ = layer;
     layer->setName("import_picker");
-    addChild(layer, 150);
+    addChild(layer, Z_POPUP_PICKER);
     const float w = visibleSize_.width, h = visibleSize_.height;
     CreateLabel(layer, Text("IMPORT_SAVE"), w / 2, h - 60, 36, eng::Color3B::WHITE, 20, -1);
     eng::Menu* menu = AddMenu(layer, 10);
@@ -336,7 +333,7 @@ void SystemLayer::ChooseImport(const std::string& name) {
     screen->setName("import_screen");
     screen->setPosition(eng::Vec2(0.0f, 0.0f));
     screen->SetBackCallback([screen](eng::Ref*) { screen->removeFromParent(); });
-    addChild(screen, 100);
+    addChild(screen, Z_POPUP);
 }
 
 void SystemLayer::setVisible(bool visible) {
