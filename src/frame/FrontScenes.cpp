@@ -39,6 +39,8 @@ constexpr float kWideLift = 15.0f;
 // The round icons stand a little higher than their spot at (x, 60) to leave room for a caption.
 constexpr float kIconY = 74.0f;
 constexpr float kIconCaptionY = 16.0f;
+// The top of the staff screen's button (80 + 40) and a margin.
+constexpr float kStaffButtonTop = 135.0f;
 
 GameState* State() { return GameState::getInstance(); }
 std::string Text(const char* key) { return SystemText(key); }
@@ -218,9 +220,19 @@ void TitleScene::RefreshChallengeButtons() {
     start_->runAction(pulse);
 }
 
+void TitleScene::GoTo(int scene) {
+    if (State()->NextScene(scene)) return;
+    // A screen that cannot be made yet says so, as the move and loading screens do; the title stays.
+    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, Text("SCENE_UNAVAILABLE"));
+    if (!box) return;
+    box->setName("unavailable");
+    box->setPosition(eng::Vec2(0.0f, 0.0f));
+    addChild(box, 10000);
+}
+
 void TitleScene::Start(eng::Ref*) {
     if (!GameDataBase::IsLoadAble(kChallengeSlot)) {
-        State()->NextScene(SCENE_CHALLENGE_CHARACTER);
+        GoTo(SCENE_CHALLENGE_CHARACTER);
         return;
     }
     auto* box = CustomMessageBox::create(CustomMessageBox::BOX_OK_CANCEL, Text("START_WARNING"),
@@ -233,7 +245,7 @@ void TitleScene::Start(eng::Ref*) {
 
 void TitleScene::OnStartWarning(eng::Ref* message) {
     auto* key = dynamic_cast<eng::String*>(message);
-    if (key && key->isEqual("OK")) State()->NextScene(SCENE_CHALLENGE_CHARACTER);
+    if (key && key->isEqual("OK")) GoTo(SCENE_CHALLENGE_CHARACTER);
 }
 
 void TitleScene::Continue(eng::Ref*) {
@@ -256,7 +268,7 @@ void TitleScene::LoadStory(eng::Ref*) {
     saveLoad_->setVisible(true);
 }
 
-void TitleScene::FameHall(eng::Ref*) { State()->NextScene(SCENE_FAME_HALL); }
+void TitleScene::FameHall(eng::Ref*) { GoTo(SCENE_FAME_HALL); }
 
 void TitleScene::BackToTitle(eng::Ref*) {
     if (saveLoad_) saveLoad_->setVisible(false);
@@ -271,7 +283,7 @@ void TitleScene::OnSystemClosed(eng::Ref*) {
     RefreshChallengeButtons();
 }
 
-void TitleScene::Staff(eng::Ref*) { State()->NextScene(SCENE_STAFF); }
+void TitleScene::Staff(eng::Ref*) { GoTo(SCENE_STAFF); }
 
 void TitleScene::PushBack() {
     // The innermost open screen closes first.
@@ -299,12 +311,15 @@ bool StaffScene::init() {
     if (eng::Label* list = CreateLabel(this, Text("STAFF_LIST"), w / 2, h - 20, 24, eng::Color3B::WHITE, 20, -1)) {
         list->setAnchorPoint(eng::Vec2(0.5f, 1.0f));
         list->setName("list");
+        // The credits stay between the top edge and the button on both designs.
+        FitLabel(list, w - 40, h - 20 - kStaffButtonTop);
     }
     eng::Menu* menu = AddMenu(this, 10);
     if (!menu) return false;
-    eng::MenuItem* cancel =
-        State()->CreateCommandButton(menu, w / 2, 80, "COMMAND_CANCEL", Text("CANCEL"), eng::Size(170, 80));
-    SetCallback(cancel, [this](eng::Ref*) { PushBack(); }, "cancel");
+    // Leaving the credits goes back to the title: the button says so.
+    eng::MenuItem* back =
+        State()->CreateCommandButton(menu, w / 2, 80, "COMMAND_CANCEL", Text("BACK"), eng::Size(170, 80));
+    SetCallback(back, [this](eng::Ref*) { PushBack(); }, "back");
     return true;
 }
 
