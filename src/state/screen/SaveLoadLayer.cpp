@@ -23,6 +23,7 @@
 #include "state/SlotSummary.h"
 #include "system/service/HostBridge.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/MessageBoxBase.h"
 #include "ui/Messages.h"
 #include "ui/WidgetBuilder.h"
 
@@ -97,6 +98,20 @@ bool SaveLoadLayer::init(int mode) {
     ListenToHost();
     Refresh();
     return true;
+}
+
+bool SaveLoadLayer::Back() {
+    // While the run is being written nothing closes.
+    if (getChildByTag(kWaitTag)) return true;
+    sortAllChildren();
+    const auto& children = getChildren().data();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if ((*it)->isVisible() && dynamic_cast<MessageBoxBase*>(*it)) {
+            (*it)->removeFromParent();
+            return true;
+        }
+    }
+    return false;
 }
 
 void SaveLoadLayer::Refresh(int mode) {
