@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/TransitionFade.h"
 #include "frame/FrontScenes.h"
+#include "story/Story.h"
 
 namespace {
 std::map<int, SceneManager::Factory>& Table() {
@@ -19,6 +20,7 @@ std::map<int, SceneManager::Factory>& Table() {
              const std::string text = p.isObject() && p["TEXT"].isString() ? p["TEXT"].asString() : "";
              return MoveScene::createScene(next, text);
          }},
+        {SCENE_STORY, [](const Json::Value& p) { return Story::scene(p); }},
     };
     return factories;
 }
