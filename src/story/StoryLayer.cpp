@@ -230,6 +230,7 @@ void StoryLayer::BuildWidgets() {
     if (BattleHooks().create) {
         battle_ = BattleHooks().create([this](eng::Ref* m) { CloseBattle(m); });
         if (battle_) {
+            battleStart_ = BattleHooks().start;
             battle_->setPosition((w - 640) / 2, 0);
             battle_->setVisible(false);
             addChild(battle_, 100);
@@ -664,7 +665,7 @@ StoryLayer::Flow StoryLayer::Battle(const std::string& param) {
         eng::log("[StoryLayer] BATTLE: no enemy '%s' (page %d)", fight.enemy, page_);
         return Flow::GO_ON;
     }
-    if (!battle_ || !BattleHooks().start) {
+    if (!battle_ || !battleStart_) {
         eng::log("[StoryLayer] BATTLE %d on page %d: no battle panel can be shown; the page goes on", kind, page_);
         return Flow::GO_ON;
     }
@@ -674,7 +675,7 @@ StoryLayer::Flow StoryLayer::Battle(const std::string& param) {
     enemies_.push_back(std::move(enemy));
     battle_->setVisible(true);
     HideDialog();
-    BattleHooks().start(battle_, enemies_.back().get(), fighter);
+    battleStart_(battle_, enemies_.back().get(), fighter);
     return Flow::WAIT;
 }
 

@@ -183,6 +183,8 @@ private:
     eng::MenuItem* no_ = nullptr;
     eng::MenuItem* select_[2] = {nullptr, nullptr};
     eng::Node* battle_ = nullptr;
+    // The start hook the panel was made with.
+    std::function<void(eng::Node*, Character*, Character*)> battleStart_;
     eng::LayerColor* fade_ = nullptr;
     eng::Scale9Sprite* info_ = nullptr;
     eng::Scale9Sprite* nameBox_ = nullptr;
