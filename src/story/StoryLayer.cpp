@@ -153,6 +153,9 @@ StoryLayer::~StoryLayer() {
 
 bool StoryLayer::init() {
     if (!initWithBlockColor(eng::Color4B(0, 0, 0, 0))) return false;
+    // The pages' pictures, whoever owns the layer; released with the owner's scene.
+    const std::string pictures = State()->GetResourcePath("STORY_PLIST");
+    if (!pictures.empty()) State()->LoadSpriteFrame(pictures.c_str());
     BuildWidgets();
     if (!balloon_ || !dialog_ || !menu_ || !continue_ || !fade_ || !skip_) return false;
 
