@@ -91,7 +91,7 @@ int HexDigit(char c) {
 struct Piece {
     std::string text;
     eng::Color3B color;
-    bool newLine = false;
+    bool newLine = false;  // the row breaks after this piece
 };
 std::vector<Piece> CutIntoPieces(const std::string& text) {
     std::vector<Piece> pieces;
@@ -896,21 +896,23 @@ void StoryLayer::LayOutDialog(const std::string& text, eng::Sprite* balloon) {
     const float rowHeight = 30.0f;
     float x = 0.0f, y = 0.0f, widest = 0.0f;
     for (const Piece& piece : CutIntoPieces(text)) {
+        if (!piece.text.empty()) {
+            if (eng::Label* label = CreateLabel(dialog_, piece.text, 0, 0, 24, piece.color, 0, -1)) {
+                label->setScale(1.0f);
+                label->setAnchorPoint(eng::Vec2::ANCHOR_TOP_LEFT);
+                label->setPosition(x, y);
+                x += label->getContentSize().width;
+                widest = std::max(widest, x);
+                const int n = CountCodePoints(piece.text);
+                runs_.push_back({label, piece.text, n});
+                writingTotal_ += n;
+            }
+        }
+        // The piece ends its row.
         if (piece.newLine) {
             x = 0.0f;
             y -= rowHeight;
         }
-        if (piece.text.empty()) continue;
-        eng::Label* label = CreateLabel(dialog_, piece.text, 0, 0, 24, piece.color, 0, -1);
-        if (!label) continue;
-        label->setScale(1.0f);
-        label->setAnchorPoint(eng::Vec2::ANCHOR_TOP_LEFT);
-        label->setPosition(x, y);
-        x += label->getContentSize().width;
-        widest = std::max(widest, x);
-        const int n = CountCodePoints(piece.text);
-        runs_.push_back({label, piece.text, n});
-        writingTotal_ += n;
     }
     const float height = -y + rowHeight;
     const eng::Size room(balloon->getContentSize().width - 40, balloon->getContentSize().height - 60);
