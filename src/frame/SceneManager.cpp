@@ -6,6 +6,7 @@
 #include "engine/core/TransitionFade.h"
 #include "festival/BoatRace.h"
 #include "frame/FrontScenes.h"
+#include "story/Story.h"
 #include "town/Town.h"
 
 void SceneManager::RegisterScenes() {
@@ -25,6 +26,7 @@ void SceneManager::RegisterScenes() {
          }},
         {SCENE_BOAT_RACE, [](const Json::Value&) { return BoatRace::scene(); }},
         {SCENE_TOWN, [](const Json::Value&) { return Town::scene(); }},
+        {SCENE_STORY, [](const Json::Value& p) { return Story::scene(p); }},
     };
     for (const auto& [scene, factory] : rows) SceneManagerBase::SetFactory(scene, factory);
 }
