@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Scene.h"
+#include "dungeon/Dungeon.h"
 #include "engine/core/TransitionFade.h"
 #include "festival/BoatRace.h"
 #include "frame/FrontScenes.h"
@@ -17,6 +18,7 @@ void SceneManager::RegisterScenes() {
     const std::map<int, Factory> rows = {
         {SCENE_TITLE, [](const Json::Value&) { return TitleScene::createScene(); }},
         {SCENE_STAFF, [](const Json::Value&) { return StaffScene::createScene(); }},
+        {SCENE_DUNGEON, [](const Json::Value&) { return Dungeon::scene(); }},
         {SCENE_LOADING, [](const Json::Value&) { return LoadingScene::createScene(); }},
         {SCENE_MOVE,
          [](const Json::Value& p) {
