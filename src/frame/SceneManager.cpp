@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/TransitionFade.h"
 #include "festival/BoatRace.h"
+#include "festival/CardGame.h"
 #include "frame/FrontScenes.h"
 
 namespace {
@@ -21,6 +22,7 @@ std::map<int, SceneManager::Factory>& Table() {
              return MoveScene::createScene(next, text);
          }},
         {SCENE_BOAT_RACE, [](const Json::Value&) { return BoatRace::scene(); }},
+        {SCENE_CARD_GAME, [](const Json::Value&) { return CardGame::scene(); }},
     };
     return factories;
 }

@@ -13,7 +13,9 @@
 #include "engine/core/Node.h"
 #include "engine/render/Label.h"
 #include "frame/core/GameState.h"
+#include "catalog/ItemData.h"
 #include "state/GameData.h"
+#include "state/Item.h"
 #include "support/GameHarness.h"
 
 namespace test {
