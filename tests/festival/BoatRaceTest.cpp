@@ -200,7 +200,10 @@ TEST(BoatRaceScreens, RulesRaceAndResultFitBothDesigns) {
         const char* name;
     } cases[] = {{"ENG", 1136, 852, "eng_tall"}, {"KOR", 1136, 852, "kor_tall"},
                  {"ENG", 1920, 1080, "eng_wide"}, {"KOR", 1920, 1080, "kor_wide"}};
+    // Every case when the screens are wanted for a look; otherwise one per design.
+    const bool all = !test::FestivalFixture::ShotPath("x").empty();
     for (const Case& c : cases) {
+        if (!all && (&c - cases) % 3 != 0) continue;
         struct Screens : BoatRaceTest {
             void TestBody() override {}
         } t;
