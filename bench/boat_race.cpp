@@ -36,7 +36,8 @@ constexpr float kStep = 1.0f / 60.0f;
 constexpr int kTile = 64;
 
 double Now() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 double Median(std::vector<double> v) {
@@ -87,8 +88,8 @@ Piece FrameOf(const std::string& name) {
     return p;
 }
 
-SDL_Texture* Text(SDL_Renderer* r, TTF_Font* font, const std::string& text, SDL_FRect& at, float right, float top,
-                  bool anchorRight) {
+SDL_Texture* Text(SDL_Renderer* r, TTF_Font* font, const std::string& text, SDL_FRect& at, float right,
+                  float top, bool anchorRight) {
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{0, 0, 0, 255});
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
@@ -130,8 +131,8 @@ double RunPlain(int warm, int measured) {
         const float x0 = std::floor(seaX);
         for (int row = 0; row < 14; ++row)
             for (int col = 0; col * kTile + x0 < kWidth; ++col) {
-                SDL_FRect dst{x0 + static_cast<float>(col * kTile), static_cast<float>(kHeight - (14 - row) * kTile),
-                              kTile, kTile};
+                SDL_FRect dst{x0 + static_cast<float>(col * kTile),
+                              static_cast<float>(kHeight - (14 - row) * kTile), kTile, kTile};
                 if (dst.y + kTile <= 0) continue;
                 SDL_RenderCopyF(r, sea.texture, &sea.source, &dst);
             }
@@ -142,7 +143,8 @@ double RunPlain(int warm, int measured) {
             SDL_RenderFillRectF(r, &guide);
         }
         for (int v = 0; v < 2; ++v) {
-            SDL_FRect dst{vortexX - 48.0f, kHeight - (kHeight / 6.0f + (v * 2) * kHeight / 3.0f) - 48.0f, 96, 96};
+            SDL_FRect dst{vortexX - 48.0f, kHeight - (kHeight / 6.0f + (v * 2) * kHeight / 3.0f) - 48.0f, 96,
+                          96};
             SDL_RenderCopyExF(r, vortex.texture, &vortex.source, &dst, angle, nullptr, SDL_FLIP_NONE);
         }
         SDL_FRect boatAt{100.0f - 64.0f, kHeight / 2.0f - 40.0f, 128, 80};
@@ -153,7 +155,8 @@ double RunPlain(int warm, int measured) {
         const int sx[4] = {b.x, b.x + inset, b.x + b.w - inset, b.x + b.w};
         const int sy[4] = {b.y, b.y + inset, b.y + b.h - inset, b.y + b.h};
         const float dx[4] = {20, 20 + inset, 90 - inset, 90};
-        const float dy[4] = {kHeight - 140.0f, kHeight - 140.0f + inset, kHeight - 70.0f - inset, kHeight - 70.0f};
+        const float dy[4] = {kHeight - 140.0f, kHeight - 140.0f + inset, kHeight - 70.0f - inset,
+                             kHeight - 70.0f};
         for (int yy = 0; yy < 3; ++yy)
             for (int xx = 0; xx < 3; ++xx) {
                 SDL_Rect src{sx[xx], sy[yy], sx[xx + 1] - sx[xx], sy[yy + 1] - sy[yy]};

@@ -49,7 +49,9 @@ void CardGame::CardCallback(eng::Ref* message) {
     }
 }
 
-void CardGame::PushBack() { QuitPopup(GameState::getInstance()->GetSystemString("CARD_QUIT")); }
+void CardGame::PushBack() {
+    QuitPopup(GameState::getInstance()->GetSystemString("CARD_QUIT"));
+}
 
 void CardGame::MoveToBackScene() {
     if (leaving_) return;

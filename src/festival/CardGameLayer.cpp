@@ -38,7 +38,9 @@ const eng::Color3B kForgiveTint(205, 40, 37);
 const eng::Color3B kWinColour(40, 140, 50);
 const eng::Color3B kLoseColour(200, 40, 40);
 
-GameState* Shared() { return GameState::getInstance(); }
+GameState* Shared() {
+    return GameState::getInstance();
+}
 
 int Gold() {
     GameData* run = GameState::getGame();
@@ -53,10 +55,11 @@ void SetShown(eng::Node* node, bool shown) {
     if (node) node->setVisible(shown);
 }
 
-eng::MenuItem* MakeButton(eng::Menu* menu, const std::string& text, float x, float y, const eng::Color3B& tint,
-                          const char* name, const eng::MenuItem::Callback& callback) {
-    eng::MenuItem* item = CreateScale9TextMenuItem(menu, Shared()->GetResource("BOX"), text, x, y, 24, kButton,
-                                                   eng::Color3B::BLACK, 10, -1);
+eng::MenuItem* MakeButton(eng::Menu* menu, const std::string& text, float x, float y,
+                          const eng::Color3B& tint, const char* name,
+                          const eng::MenuItem::Callback& callback) {
+    eng::MenuItem* item = CreateScale9TextMenuItem(menu, Shared()->GetResource("BOX"), text, x, y, 24,
+                                                   kButton, eng::Color3B::BLACK, 10, -1);
     if (!item) return nullptr;
     if (eng::Node* back = item->getChildByTag(SCALE9_BACK_TAG)) back->setColor(tint);
     item->setName(name);
@@ -96,8 +99,8 @@ bool CardGameLayer::initWithType(int type, const Callback& callback) {
     ReplaceString(shuffle, "{N}", RESHUFFLE_COST);
     reshuffle_ = MakeButton(menu_, shuffle, w / 2 + 100, h / 2, eng::Color3B::YELLOW, "reshuffle",
                             [this](eng::Ref* s) { PushReshuffle(s); });
-    forgive_ = MakeButton(menu_, state->GetSystemString("CARD_FORGIVE"), w / 2 + 350, h / 2, kForgiveTint, "forgive",
-                          [this](eng::Ref* s) { PushBack(s); });
+    forgive_ = MakeButton(menu_, state->GetSystemString("CARD_FORGIVE"), w / 2 + 350, h / 2, kForgiveTint,
+                          "forgive", [this](eng::Ref* s) { PushBack(s); });
     if (!start_ || !reshuffle_ || !forgive_) return false;
 
     selectLabel_ = CreateLabel(this, state->GetSystemString("SELECT_CARD"), 700,
@@ -110,8 +113,10 @@ bool CardGameLayer::initWithType(int type, const Callback& callback) {
     if (opponentScoreLabel_) opponentScoreLabel_->setName("opponent_score");
     if (resultLabel_) resultLabel_->setName("result");
     // Whose score is whose: the player's sits on the player's side of the table.
-    CreateLabel(this, state->GetSystemString("CARD_YOU"), 100, GetHorizontalPosition(2, 6) + 62, 24, kLabelZ, -1);
-    CreateLabel(this, state->GetSystemString("CARD_RIVAL"), 100, GetHorizontalPosition(5, 6) + 62, 24, kLabelZ, -1);
+    CreateLabel(this, state->GetSystemString("CARD_YOU"), 100, GetHorizontalPosition(2, 6) + 62, 24, kLabelZ,
+                -1);
+    CreateLabel(this, state->GetSystemString("CARD_RIVAL"), 100, GetHorizontalPosition(5, 6) + 62, 24,
+                kLabelZ, -1);
 
     CreateScale9Sprite(this, state->GetResource("BOX2"), 135, h / 2, 200, 60, kLabelZ - 1, -1);
     goldLabel_ = CreateLabel(this, "", 135, h / 2, 24, kLabelZ, -1);
@@ -143,8 +148,8 @@ bool CardGameLayer::initWithType(int type, const Callback& callback) {
         menu_->addChild(area, 0, i);
     }
 
-    if (eng::MenuItem* help = CreateScale9TextMenuItem(menu_, state->GetResource("BOX"), "?", w - 50, h - 50, 36,
-                                                       eng::Size(64, 64), eng::Color3B::BLACK, 10, -1)) {
+    if (eng::MenuItem* help = CreateScale9TextMenuItem(menu_, state->GetResource("BOX"), "?", w - 50, h - 50,
+                                                       36, eng::Size(64, 64), eng::Color3B::BLACK, 10, -1)) {
         help->setName("help");
         help->setCallback([this](eng::Ref*) { ShowHowTo(); });
     }
@@ -163,8 +168,12 @@ bool CardGameLayer::initWithType(int type, const Callback& callback) {
     return true;
 }
 
-CardSprite* CardGameLayer::GetPlayerCard(int i) const { return i >= 0 && i < HAND ? playerCards_[i] : nullptr; }
-CardSprite* CardGameLayer::GetOpponentCard(int i) const { return i >= 0 && i < HAND ? opponentCards_[i] : nullptr; }
+CardSprite* CardGameLayer::GetPlayerCard(int i) const {
+    return i >= 0 && i < HAND ? playerCards_[i] : nullptr;
+}
+CardSprite* CardGameLayer::GetOpponentCard(int i) const {
+    return i >= 0 && i < HAND ? opponentCards_[i] : nullptr;
+}
 
 void CardGameLayer::SetRate(int rate) {
     rate_ = rate;
@@ -176,7 +185,9 @@ void CardGameLayer::SetExtraGame(int games) {
     Refresh();
 }
 
-void CardGameLayer::SetOpponentSeed(unsigned int seed) { opponentGenerator_ = std::make_unique<std::mt19937>(seed); }
+void CardGameLayer::SetOpponentSeed(unsigned int seed) {
+    opponentGenerator_ = std::make_unique<std::mt19937>(seed);
+}
 
 void CardGameLayer::Report(const char* key) {
     if (callback_) callback_(eng::String::create(key));
@@ -235,8 +246,14 @@ void CardGameLayer::Deal(const std::vector<int>& deck) {
         mine->setPosition(400.0f + 150.0f * i, GetHorizontalPosition(1, 4));
         theirs->setPosition(400.0f + 150.0f * i, GetHorizontalPosition(4, 4));
         // A preview of two cards; at the festival the opponent shows two as well.
-        if (i < 2) mine->Open(); else mine->Close();
-        if (i < 2 && type_ == TYPE_FESTIVAL) theirs->Open(); else theirs->Close();
+        if (i < 2)
+            mine->Open();
+        else
+            mine->Close();
+        if (i < 2 && type_ == TYPE_FESTIVAL)
+            theirs->Open();
+        else
+            theirs->Close();
     }
 }
 
@@ -338,7 +355,8 @@ void CardGameLayer::Check() {
     auto toPile = [pileZ](CardSprite* card, const eng::Vec2& to, int z) {
         card->runAction(eng::Sequence::create(
             eng::DelayTime::create(1.0f), eng::CallFunc::create([card, z] { card->setLocalZOrder(z); }),
-            eng::Spawn::create(eng::MoveTo::create(kPileMove, to), eng::ScaleTo::create(kPileMove, kPileScale), nullptr),
+            eng::Spawn::create(eng::MoveTo::create(kPileMove, to),
+                               eng::ScaleTo::create(kPileMove, kPileScale), nullptr),
             nullptr));
     };
     toPile(mine, mineTo, pileZ);
@@ -391,7 +409,9 @@ void CardGameLayer::Judge() {
     scheduleOnce([this](float) { End(); }, 2.0f, "end");
 }
 
-void CardGameLayer::End() { Restart(); }
+void CardGameLayer::End() {
+    Restart();
+}
 
 void CardGameLayer::Restart() {
     if (type_ == TYPE_FESTIVAL) {
@@ -448,8 +468,9 @@ void CardGameLayer::Pop(float x, float y, const std::string& text, const eng::Co
 
 void CardGameLayer::ShowHowTo() {
     if (howTo_) return;
-    howTo_ = HowToPlayLayer::create("HOWTO_CARD_TITLE", "HOWTO_CARD_RULES", "HOWTO_CARD_KEYS",
-                                    {"#card_12.png", "#card_7.png", "CARD_BACK"}, [this] { howTo_ = nullptr; });
+    howTo_ =
+        HowToPlayLayer::create("HOWTO_CARD_TITLE", "HOWTO_CARD_RULES", "HOWTO_CARD_KEYS",
+                               {"#card_12.png", "#card_7.png", "CARD_BACK"}, [this] { howTo_ = nullptr; });
     if (!howTo_) return;
     howTo_->setPosition(0.0f, 0.0f);
     addChild(howTo_, kHelpZ);

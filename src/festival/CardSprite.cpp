@@ -5,12 +5,15 @@
 #include "frame/text/StringUtil.h"
 #include "ui/WidgetBuilder.h"
 
-CardSprite* CardSprite::create() { return eng::CreateAutoreleased<CardSprite>(); }
+CardSprite* CardSprite::create() {
+    return eng::CreateAutoreleased<CardSprite>();
+}
 
 bool CardSprite::init() {
     if (!eng::Sprite::init()) return false;
     ShowFace(0);
-    eng::Sprite* back = CreateSprite(this, GameState::getInstance()->GetResource("CARD_BACK"), 0, 0, 1, BACK_TAG);
+    eng::Sprite* back =
+        CreateSprite(this, GameState::getInstance()->GetResource("CARD_BACK"), 0, 0, 1, BACK_TAG);
     if (back) back->setAnchorPoint(eng::Vec2(0.0f, 0.0f));
     Close();
     return true;

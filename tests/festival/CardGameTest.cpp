@@ -235,8 +235,10 @@ TEST(CardGameScreens, RulesTableTrickAndResultFitBothDesigns) {
         const char* language;
         int width, height;
         const char* name;
-    } cases[] = {{"ENG", 1136, 852, "eng_tall"}, {"KOR", 1136, 852, "kor_tall"},
-                 {"ENG", 1920, 1080, "eng_wide"}, {"KOR", 1920, 1080, "kor_wide"}};
+    } cases[] = {{"ENG", 1136, 852, "eng_tall"},
+                 {"KOR", 1136, 852, "kor_tall"},
+                 {"ENG", 1920, 1080, "eng_wide"},
+                 {"KOR", 1920, 1080, "kor_wide"}};
     // Every case when the screens are wanted for a look; otherwise one per design.
     const bool all = !test::FestivalFixture::ShotPath("x").empty();
     for (const Case& c : cases) {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "catalog/ItemData.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/render/Label.h"
 #include "frame/core/GameState.h"
-#include "catalog/ItemData.h"
 #include "state/GameData.h"
 #include "state/Item.h"
 #include "support/GameHarness.h"
