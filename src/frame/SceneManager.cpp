@@ -6,6 +6,7 @@
 #include "dungeon/Dungeon.h"
 #include "engine/core/TransitionFade.h"
 #include "festival/BoatRace.h"
+#include "festival/CardGame.h"
 #include "frame/FrontScenes.h"
 #include "story/Story.h"
 #include "town/Town.h"
@@ -27,6 +28,7 @@ void SceneManager::RegisterScenes() {
              return MoveScene::createScene(next, text);
          }},
         {SCENE_BOAT_RACE, [](const Json::Value&) { return BoatRace::scene(); }},
+        {SCENE_CARD_GAME, [](const Json::Value&) { return CardGame::scene(); }},
         {SCENE_TOWN, [](const Json::Value&) { return Town::scene(); }},
         {SCENE_STORY, [](const Json::Value& p) { return Story::scene(p); }},
     };
