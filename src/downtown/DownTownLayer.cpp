@@ -66,6 +66,18 @@ constexpr ModeSpec kModes[] = {
     {DownTownLayer::PANEL_CARD, "BG_TABLE", false},
 };
 constexpr int kModeCount = static_cast<int>(sizeof kModes / sizeof kModes[0]);
+
+// The bar's buttons are lower than the places': their 80-pixel icon would run into the caption,
+// so it is shrunk into the space above it.
+void FitIcon(eng::MenuItem* item) {
+    const eng::Size size = item->getContentSize();
+    for (eng::Node* child : item->getChildren()) {
+        auto* icon = dynamic_cast<eng::Sprite*>(child);
+        if (!icon || child->getTag() == SCALE9_BACK_TAG || child->getLocalZOrder() != 100) continue;
+        FitSprite(icon, size.height - 64, size.height - 64);
+        icon->setPositionY(size.height / 2 + 18);
+    }
+}
 }  // namespace
 
 DownTownLayer* DownTownLayer::create(const LeaveCallback& onLeave) {
@@ -109,6 +121,7 @@ bool DownTownLayer::CreateButtons() {
         if (!item) return false;
         item->setName(b.name);
         item->setCallback(push);
+        if (b.height < 160) FitIcon(item);
     }
     eng::Menu* main = menuOf(PANEL_MAIN);
     eng::MenuItem* back = main ? State()->CreateCommandButton(main, w / 2, 50, "COMMAND_CANCEL",

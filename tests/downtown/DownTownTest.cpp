@@ -35,6 +35,7 @@ struct Downtown : DowntownTest {
     void Build() {
         town = eng::Node::create();
         town->setName("town");
+        town->setPosition(eng::Director::getInstance()->getVisibleOrigin());  // as the town scene stands
         game_->Running()->addChild(town);
         layer = DownTownLayer::create([this] {
             ++dayEnds;

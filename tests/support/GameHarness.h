@@ -20,6 +20,7 @@ public:
         std::string language = "ENG";  // "KOR" or "ENG"
         bool houseAds = false;           // the offline ad cards (off: no ad is ever ready)
         bool runLogo = true;             // start at the logo (which then opens the title)
+        int width = 1136, height = 852;  // the headless surface (1136 x 640 lays out the wide screen)
     };
 
     GameHarness();
