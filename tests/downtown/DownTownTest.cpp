@@ -5,6 +5,7 @@
 #include "downtown/DownTownLayer.h"
 #include "downtown/ForgeLayer.h"
 #include "downtown/ShopLayer.h"
+#include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "frame/core/GameState.h"
 #include "catalog/GameSound.h"
@@ -246,5 +247,22 @@ TEST_P(DowntownVisit, BuySellMakeAndGoHomeWithTheGoldSaved) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, DowntownVisit, ::testing::Values("KOR", "ENG"));
+
+// Every picture, text and screen of downtown exists in both languages: building it logs nothing
+// and every button has a caption.
+TEST_P(DowntownVisit, BuildsEveryPlaceWithItsPicturesAndTexts) {
+    eng::LogCapture log;
+    DownTownLayer* another = DownTownLayer::create({});
+    ASSERT_NE(another, nullptr);
+    for (const std::string& line : log.lines()) ADD_FAILURE() << line;
+    for (const char* name : {"shop", "bookstore", "forge", "bar", "back", "main", "shop_buy", "shop_sell",
+                             "forge_make", "forge_upgrade", "bar_talk", "bar_cook", "bar_card"}) {
+        eng::Node* button = another->findDescendantByName(name);
+        ASSERT_NE(button, nullptr) << name;
+        auto* caption = dynamic_cast<eng::Label*>(button->getChildByTag(TEXT_LABEL_TAG));
+        ASSERT_NE(caption, nullptr) << name;
+        EXPECT_FALSE(caption->getString().empty()) << name;
+    }
+}
 
 }  // namespace

@@ -270,6 +270,8 @@ struct Lookup {
 const std::vector<Lookup>& CodeLookupTable() {
     static const std::vector<Lookup> kTable = {
         {"GetSystemString", 0, Kind::SYSTEM_STRING},
+        {"SystemText", 0, Kind::SYSTEM_STRING},
+        {"TextWithNumber", 0, Kind::SYSTEM_STRING},
         {"GetResource", 0, Kind::RESOURCE},
         {"GetResourcePath", 0, Kind::RESOURCE},
         {"CreateSprite", 1, Kind::PICTURE},

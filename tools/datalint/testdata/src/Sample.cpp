@@ -11,4 +11,5 @@ void Sample() {
     CreateSprite(parent, "#lamp.png", 0, 0, 1, -1);
     CreateSprite(parent, "#no_frame.png", 0, 0, 1, -1);
     CreateSprite(parent, "images/logo.png", 0, 0, 1, -1);
+    label->setString(SystemText("NO_LABEL_TEXT"));
 }
