@@ -18,3 +18,8 @@ void GameSystemBase::Release() {
     systemStrings_.clear();
     resources_.clear();
 }
+
+std::string GameSystemBase::GetText(const std::string& key) const {
+    const std::string* text = GetSystemString(key);
+    return text ? *text : std::string();
+}

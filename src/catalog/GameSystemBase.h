@@ -18,6 +18,8 @@ public:
     // nullptr when the key is missing (GameState turns that into an empty text).
     virtual const std::string* GetSystemString(const std::string& key) const;
     virtual const ResourceData* GetResource(const std::string& key) const;
+    // The system string, or an empty text for a missing key.
+    std::string GetText(const std::string& key) const;
     virtual void Init();
     virtual void Release();
 

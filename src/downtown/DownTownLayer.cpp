@@ -19,10 +19,12 @@
 #include "ui/WidgetBuilder.h"
 
 namespace {
-GameState* State() { return GameState::getInstance(); }
+GameState* State() {
+    return GameState::getInstance();
+}
 
 const char* const kPanelNames[DownTownLayer::PANEL_COUNT] = {
-    "main_panel", "bottom_panel", "shop_panel", "forge_panel", "bar_panel",
+    "main_panel", "bottom_panel", "shop_panel", "forge_panel",   "bar_panel",
     "buy_panel",  "sell_panel",   "make_panel", "upgrade_panel", "card_panel",
 };
 
@@ -58,11 +60,11 @@ struct ModeSpec {
     bool bottomBar;
 };
 constexpr ModeSpec kModes[] = {
-    {DownTownLayer::PANEL_MAIN, "", false},     {DownTownLayer::PANEL_SHOP, "BG_SHOP", true},
-    {DownTownLayer::PANEL_BUY, "", false},      {DownTownLayer::PANEL_SELL, "", false},
+    {DownTownLayer::PANEL_MAIN, "", false},          {DownTownLayer::PANEL_SHOP, "BG_SHOP", true},
+    {DownTownLayer::PANEL_BUY, "", false},           {DownTownLayer::PANEL_SELL, "", false},
     {DownTownLayer::PANEL_BUY, "BG_LIBRARY", false}, {DownTownLayer::PANEL_FORGE, "BG_SHOP", true},
-    {DownTownLayer::PANEL_MAKE, "", false},     {DownTownLayer::PANEL_UPGRADE, "", false},
-    {DownTownLayer::PANEL_BAR, "BG_PUB", true}, {DownTownLayer::PANEL_MAKE, "", false},
+    {DownTownLayer::PANEL_MAKE, "", false},          {DownTownLayer::PANEL_UPGRADE, "", false},
+    {DownTownLayer::PANEL_BAR, "BG_PUB", true},      {DownTownLayer::PANEL_MAKE, "", false},
     {DownTownLayer::PANEL_CARD, "BG_TABLE", false},
 };
 constexpr int kModeCount = static_cast<int>(sizeof kModes / sizeof kModes[0]);
@@ -125,7 +127,7 @@ bool DownTownLayer::CreateButtons() {
     }
     eng::Menu* main = menuOf(PANEL_MAIN);
     eng::MenuItem* back = main ? State()->CreateCommandButton(main, w / 2, 50, "COMMAND_CANCEL",
-                                                             SystemText("BACK_TO_BASE"), eng::Size(170, 80))
+                                                              SystemText("BACK_TO_BASE"), eng::Size(170, 80))
                                : nullptr;
     if (!back) return false;
     back->setName("back");
@@ -151,8 +153,8 @@ bool DownTownLayer::CreateBar() {
     if (!balloon) return false;
     balloon->setName("balloon");
     const eng::Size size = balloon->getContentSize();
-    balloonLabel_ = CreateLabel(balloon, SystemText("BAR_HELLO"), size.width * 0.5f, size.height * 0.5f + 20, 24,
-                                eng::Color3B::BLACK, 20, -1);
+    balloonLabel_ = CreateLabel(balloon, SystemText("BAR_HELLO"), size.width * 0.5f, size.height * 0.5f + 20,
+                                24, eng::Color3B::BLACK, 20, -1);
     if (balloonLabel_) balloonLabel_->setName("hello");
     return balloonLabel_ != nullptr;
 }
@@ -190,7 +192,9 @@ void DownTownLayer::SetChallenge(eng::Node* challenge, const Background& backgro
     story_ = story;
 }
 
-eng::Node* DownTownLayer::BoxParent() { return owner_ ? owner_ : this; }
+eng::Node* DownTownLayer::BoxParent() {
+    return owner_ ? owner_ : this;
+}
 
 void DownTownLayer::Reset() {
     if (GameData* game = GameState::getGame()) game->CreateTownItem();
@@ -214,15 +218,20 @@ void DownTownLayer::ChangeMode(int mode, bool playMusic) {
             case MODE_BOOKSTORE:
                 shop_->Refresh(game ? &game->GetBookstoreItemList() : nullptr);
                 break;
-            case MODE_SELL: sell_->Refresh(); break;
+            case MODE_SELL:
+                sell_->Refresh();
+                break;
             case MODE_MAKE:
                 forge_->Refresh(game ? game->GetMakeItemList() : std::vector<ItemData*>());
                 break;
             case MODE_COOK:
                 forge_->Refresh(game ? game->GetCookItemList() : std::vector<ItemData*>());
                 break;
-            case MODE_UPGRADE: upgrade_->Refresh(); break;
-            default: break;
+            case MODE_UPGRADE:
+                upgrade_->Refresh();
+                break;
+            default:
+                break;
         }
     }
     if (playMusic) PlayMusic(mode);
@@ -257,8 +266,8 @@ void DownTownLayer::PushButton(eng::Ref* sender) {
     if (!node) return;
     const std::string& name = node->getName();
     static const std::pair<const char*, int> kPlaces[] = {
-        {"shop", MODE_SHOP},       {"bookstore", MODE_BOOKSTORE}, {"forge", MODE_FORGE},
-        {"bar", MODE_BAR},         {"shop_buy", MODE_BUY},        {"shop_sell", MODE_SELL},
+        {"shop", MODE_SHOP},       {"bookstore", MODE_BOOKSTORE},   {"forge", MODE_FORGE},
+        {"bar", MODE_BAR},         {"shop_buy", MODE_BUY},          {"shop_sell", MODE_SELL},
         {"forge_make", MODE_MAKE}, {"forge_upgrade", MODE_UPGRADE}, {"bar_cook", MODE_COOK},
     };
     for (const auto& [place, mode] : kPlaces) {
@@ -311,7 +320,9 @@ void DownTownLayer::PlayStory(int page, void (DownTownLayer::*onEnd)()) {
     story_.play(page, [this, onEnd] { (this->*onEnd)(); });
 }
 
-void DownTownLayer::NotOpenYet() { State()->Warning(BoxParent(), SystemText("DOWNTOWN_NOT_OPEN").c_str()); }
+void DownTownLayer::NotOpenYet() {
+    State()->Warning(BoxParent(), SystemText("DOWNTOWN_NOT_OPEN").c_str());
+}
 
 void DownTownLayer::ShowQuestion() {
     auto* box = CustomMessageBox::create(CustomMessageBox::BOX_OK_CANCEL, SystemText("TOWN_OUT_QUESTION"),

@@ -87,7 +87,9 @@ public:
     void CardCallback(const std::string& key);
 
     int GetMode() const { return mode_; }
-    eng::Node* GetPanel(int panel) const { return panel >= 0 && panel < PANEL_COUNT ? panels_[panel] : nullptr; }
+    eng::Node* GetPanel(int panel) const {
+        return panel >= 0 && panel < PANEL_COUNT ? panels_[panel] : nullptr;
+    }
     ShopLayer* GetShopLayer() const { return shop_; }
     SellLayer* GetSellLayer() const { return sell_; }
     ForgeLayer* GetForgeLayer() const { return forge_; }

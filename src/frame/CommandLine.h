@@ -9,6 +9,8 @@ struct CommandLine {
     bool help = false;
     bool headless = false;
     bool fullscreen = false;
+    int windowWidth = 1136;     // --window WxH: the window or headless surface in pixels
+    int windowHeight = 852;
     bool demo = false;          // play the built-in demo script
     std::string script;         // --script FILE
     std::string shots;          // --shots DIR: where the demo writes its screenshots

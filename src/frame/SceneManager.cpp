@@ -4,12 +4,16 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/TransitionFade.h"
+#include "festival/BoatRace.h"
 #include "frame/FrontScenes.h"
+#include "town/Town.h"
 
-namespace {
-std::map<int, SceneManager::Factory>& Table() {
+void SceneManager::RegisterScenes() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
     // One row per scene; Move reads NEXT_SCENE and TEXT, Story and NewFameHall the whole object.
-    static std::map<int, SceneManager::Factory> factories = {
+    const std::map<int, Factory> rows = {
         {SCENE_TITLE, [](const Json::Value&) { return TitleScene::createScene(); }},
         {SCENE_STAFF, [](const Json::Value&) { return StaffScene::createScene(); }},
         {SCENE_LOADING, [](const Json::Value&) { return LoadingScene::createScene(); }},
@@ -19,30 +23,23 @@ std::map<int, SceneManager::Factory>& Table() {
              const std::string text = p.isObject() && p["TEXT"].isString() ? p["TEXT"].asString() : "";
              return MoveScene::createScene(next, text);
          }},
+        {SCENE_BOAT_RACE, [](const Json::Value&) { return BoatRace::scene(); }},
+        {SCENE_TOWN, [](const Json::Value&) { return Town::scene(); }},
     };
-    return factories;
+    for (const auto& [scene, factory] : rows) SceneManagerBase::SetFactory(scene, factory);
 }
-}  // namespace
 
-const std::map<int, SceneManager::Factory>& SceneManager::Factories() { return Table(); }
+const std::map<int, SceneManager::Factory>& SceneManager::Factories() {
+    RegisterScenes();
+    return SceneManagerBase::Factories();
+}
 
 void SceneManager::SetFactory(int scene, Factory factory) {
-    if (factory)
-        Table()[scene] = std::move(factory);
-    else
-        Table().erase(scene);
+    RegisterScenes();
+    SceneManagerBase::SetFactory(scene, std::move(factory));
 }
 
 std::string SceneManager::SceneIdOf(const eng::Scene* scene) {
     if (auto* fade = dynamic_cast<const eng::TransitionFade*>(scene)) scene = fade->getInScene();
     return scene ? scene->getName() : std::string();
-}
-
-eng::Scene* SceneManager::GetNextSceneCore(int scene, const Json::Value& parameters) {
-    const auto& factories = Factories();
-    auto it = factories.find(scene);
-    if (it == factories.end()) return nullptr;
-    eng::Scene* made = it->second(parameters);
-    if (made) made->setName(std::to_string(scene));
-    return made;
 }

@@ -2,6 +2,7 @@
 
 #include "catalog/GameSetting.h"
 #include "catalog/GameSound.h"
+#include "catalog/SceneId.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/String.h"
@@ -10,7 +11,6 @@
 #include "engine/render/Menu.h"
 #include "engine/render/MenuItem.h"
 #include "frame/core/GameState.h"
-#include "frame/SceneManager.h"
 #include "frame/core/ScreenUtil.h"
 #include "frame/text/StringUtil.h"
 #include "state/GameDataBase.h"

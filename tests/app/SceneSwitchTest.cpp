@@ -74,7 +74,7 @@ TEST_F(SceneSwitch, TouchGuardCoversTheOutgoingSceneAndFadeWraps) {
     state->NextScene(90);
     bool guarded = false;
     for (auto* child : first->getChildren())
-        if (dynamic_cast<TouchBlockLayer*>(child) && child->getLocalZOrder() == 100000) guarded = true;
+        if (child->getName() == SceneManagerBase::kGuardName && child->getLocalZOrder() == SceneManagerBase::kGuardZ) guarded = true;
     EXPECT_TRUE(guarded);
     Frame();
     EXPECT_NE(eng::Director::getInstance()->getRunningScene(), first);

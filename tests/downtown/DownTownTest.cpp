@@ -1,18 +1,17 @@
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "DowntownFixture.h"
+#include "catalog/GameSound.h"
 #include "downtown/DownTownLayer.h"
 #include "downtown/ForgeLayer.h"
 #include "downtown/ShopLayer.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "frame/core/GameState.h"
-#include "catalog/GameSound.h"
 #include "ui/WidgetBuilder.h"
-
-#include <algorithm>
-#include <functional>
 
 namespace {
 using downtowntest::DowntownTest;

@@ -19,6 +19,7 @@
 #include "catalog/NationData.h"
 #include "catalog/StageData.h"
 #include "catalog/TalkData.h"
+#include "catalog/TileData.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/render/PlistAtlas.h"
@@ -303,7 +304,9 @@ std::vector<std::regex> CodeLookupPatterns() {
     for (const auto& l : CodeLookupTable()) {
         std::string skip;
         for (int i = 0; i < l.argument; ++i) skip += "[^,();]*,\\s*";
-        patterns.emplace_back(std::string("\\b") + l.function + "\\s*\\(\\s*" + skip + "\"([^\"\\\\]*)\"");
+        // The whole argument must be the literal: "NATION" + n names a family of keys, not a key.
+        patterns.emplace_back(std::string("\\b") + l.function + "\\s*\\(\\s*" + skip +
+                              "\"([^\"\\\\]*)\"(?=\\s*[,)])");
     }
     return patterns;
 }
@@ -347,7 +350,9 @@ struct NationSources {
 
 NationSources SourcesOf(const GameSystem& s, int nation, const NationData& record) {
     NationSources out;
-    const auto add = [&](const std::vector<std::string>& ids) { out.repeatable.insert(ids.begin(), ids.end()); };
+    const auto add = [&](const std::vector<std::string>& ids) {
+        out.repeatable.insert(ids.begin(), ids.end());
+    };
     add(record.GetItemList());
     if (const StageData* stage = s.GetStageData(nation)) {
         add(stage->GetItemList());
@@ -407,7 +412,8 @@ void CheckRecipes(Context& c) {
                 for (const auto& list : {r->GetMakeList(), r->GetCookList()})
                     for (const auto& id : list) {
                         const ItemData* kind = s.FindItemData(id);
-                        if (kind && !first.count(id) && makeable(kind, nation)) grew = first.emplace(id, nation).second;
+                        if (kind && !first.count(id) && makeable(kind, nation))
+                            grew = first.emplace(id, nation).second;
                     }
             }
         }
@@ -425,13 +431,15 @@ void CheckRecipes(Context& c) {
     for (const auto& [nation, record] : s.GetNationTable()) {
         const std::string where = "nation " + Number2String(nation);
         std::set<std::string> checked;
-        for (const auto& [key, list] : {std::pair{"MAKE", record->GetMakeList()}, std::pair{"COOK", record->GetCookList()}})
+        for (const auto& [key, list] :
+             {std::pair{"MAKE", record->GetMakeList()}, std::pair{"COOK", record->GetCookList()}})
             for (const auto& id : list)
                 if (const ItemData* kind = s.FindItemData(id); kind && checked.insert(id).second)
                     check(where + " " + key + " " + id, kind, nation);
         for (const auto& id : sources[nation].equipment) {
             const ItemData* kind = s.FindItemData(id);
-            if (kind && kind->IsEquipment() && !checked.count(id)) check(where + " upgrade of " + id, kind, nation);
+            if (kind && kind->IsEquipment() && !checked.count(id))
+                check(where + " upgrade of " + id, kind, nation);
         }
     }
 }
@@ -461,6 +469,14 @@ void CheckTexts(Context& c) {
             if (!lines[i].text.empty() && eng[i].text.empty()) c.Report(where + " has no ENG text");
         }
     }
+}
+
+// --- values the game cannot run with -------------------------------------------------------------
+
+// A tile that costs nothing to enter lets a path walk step between cells of equal distance.
+void CheckTiles(Context& c) {
+    for (const auto& [id, tile] : c.kor->GetTileTable())
+        if (tile->cost < 1) c.Report("tile " + id + ": COST " + Number2String(tile->cost) + " is below 1");
 }
 
 // --- pictures and sounds have their files ------------------------------------------------------
@@ -549,6 +565,7 @@ std::vector<std::string> RunLint(const LintOptions& options) {
     for (const auto& r : refs)
         if (!Exists(c, r.kind, r.key)) c.Report(r.where + ": missing " + KindName(r.kind) + " " + r.key);
     CheckTexts(c);
+    CheckTiles(c);
     CheckFiles(c);
     CheckRecipes(c);
 
