@@ -15,6 +15,7 @@
 #include "frame/core/GameState.h"
 #include "frame/core/ScreenUtil.h"
 #include "state/GameData.h"
+#include "town/layer/BgLayer.h"
 #include "ui/CustomMessageBox.h"
 #include "ui/WidgetBuilder.h"
 
@@ -176,6 +177,12 @@ bool DownTownLayer::CreateTradeScreens() {
         panels_[screens[i].second]->addChild(screens[i].first);
     }
     return true;
+}
+
+DownTownLayer::Background DownTownLayer::BackgroundOf(BgLayer* layer) {
+    if (!layer) return {};
+    // The layer lives as long as the scene that owns both it and downtown.
+    return {[layer](const std::string& key) { layer->ChangeBg(key); }, [layer] { layer->RefreshBg(); }};
 }
 
 void DownTownLayer::SetTown(eng::Node* town, const Background& background, const Story& story) {

@@ -12,6 +12,7 @@ class MenuItem;
 class Node;
 class Ref;
 }  // namespace eng
+class BgLayer;
 class ForgeLayer;
 class SellLayer;
 class ShopLayer;
@@ -66,6 +67,8 @@ public:
     // The town: the day is over (its day end runs). The challenge: the family leaves downtown
     // (the run refreshes its status and hides the holder).
     using LeaveCallback = std::function<void()>;
+    // The hooks over the owner's background layer (the picture behind the town).
+    static Background BackgroundOf(BgLayer* layer);
 
     static DownTownLayer* create(const LeaveCallback& onLeave);
     bool init(const LeaveCallback& onLeave);

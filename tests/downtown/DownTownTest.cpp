@@ -11,6 +11,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "frame/core/GameState.h"
+#include "town/layer/BgLayer.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
@@ -148,6 +149,20 @@ TEST_F(Downtown, CardsNeedGoldAndSayWhenTheTableIsNotOpen) {
     EXPECT_TRUE(pages.empty());
     EXPECT_FALSE(run_->IsTutorialDone(0));
     EXPECT_EQ(layer->GetMode(), DownTownLayer::MODE_BAR);
+}
+
+// With the town's own background layer the rooms' pictures come and go.
+TEST_F(Downtown, TheTownsBackgroundShowsTheRooms) {
+    BgLayer* bg = BgLayer::create();
+    ASSERT_NE(bg, nullptr);
+    town->addChild(bg, -1);
+    layer->SetTown(town, DownTownLayer::BackgroundOf(bg), {});
+    ASSERT_TRUE(Tap("downtown/bar"));
+    EXPECT_EQ(bg->GetKey(), "BG_PUB");
+    ASSERT_TRUE(Tap("downtown/bottom_panel/main"));
+    EXPECT_EQ(bg->GetKey(), "BG_NATION0");
+    ASSERT_TRUE(Tap("downtown/bookstore"));
+    EXPECT_EQ(bg->GetKey(), "BG_LIBRARY");
 }
 
 // Leaving asks first; "OK" hides downtown and ends the day through the owner.
