@@ -321,9 +321,41 @@ void DownTownLayer::PushButton(eng::Ref* sender) {
     }
 }
 
+bool DownTownLayer::PushBackKey() {
+    if (!isVisible()) return false;
+    if (storyPlaying_) return true;
+    switch (mode_) {
+        case MODE_BUY:
+        case MODE_BOOKSTORE:
+            shop_->PushBack();
+            break;
+        case MODE_SELL:
+            sell_->PushBack();
+            break;
+        case MODE_MAKE:
+        case MODE_COOK:
+            forge_->PushBack();
+            break;
+        case MODE_UPGRADE:
+            upgrade_->PushBack();
+            break;
+        case MODE_CARD:
+            CardCallback("back");
+            break;
+        case MODE_MAIN:
+            PushButton(panels_[PANEL_MAIN]->findDescendantByName("back"));
+            break;
+        default:
+            PushButton(bottomButton_);
+            break;
+    }
+    return true;
+}
+
 void DownTownLayer::PlayStory(int page, void (DownTownLayer::*onEnd)()) {
     panels_[PANEL_BAR]->setVisible(false);
     panels_[PANEL_BOTTOM]->setVisible(false);
+    storyPlaying_ = true;
     story_.play(page, [this, onEnd] { (this->*onEnd)(); });
 }
 
@@ -332,6 +364,7 @@ void DownTownLayer::NotOpenYet() {
 }
 
 void DownTownLayer::ShowQuestion() {
+    if (BoxParent()->getChildByName("town_out_question")) return;  // asked already
     auto* box = CustomMessageBox::create(CustomMessageBox::BOX_OK_CANCEL, SystemText("TOWN_OUT_QUESTION"),
                                          [this](eng::Ref* message) {
                                              if (auto* key = dynamic_cast<eng::String*>(message))
@@ -344,12 +377,14 @@ void DownTownLayer::ShowQuestion() {
 }
 
 void DownTownLayer::StoryEnd() {
+    storyPlaying_ = false;
     panels_[PANEL_BAR]->setVisible(true);
     ShowBottomBar();
     if (story_.hide) story_.hide();
 }
 
 void DownTownLayer::CardTutorialEnd() {
+    storyPlaying_ = false;
     if (story_.hide) story_.hide();
     ChangeMode(MODE_CARD, true);
 }

@@ -82,6 +82,10 @@ public:
     void Reset();
     void ChangeMode(int mode, bool playMusic);
     void PushButton(eng::Ref* sender);
+    // The back key while downtown is shown: closes the open screen, leaves the open place, or
+    // asks about going home, as the on-screen button of that screen would. Answers false when
+    // downtown is hidden (the owner's own back then applies); a running bar page keeps the key.
+    bool PushBackKey();
     void StoryEnd();
     void CardTutorialEnd();
     void MessageBoxCallback(const std::string& key);
@@ -126,4 +130,5 @@ private:
     ForgeLayer* forge_ = nullptr;
     UpgradeLayer* upgrade_ = nullptr;
     eng::Label* balloonLabel_ = nullptr;
+    bool storyPlaying_ = false;
 };

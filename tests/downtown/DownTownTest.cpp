@@ -151,6 +151,29 @@ TEST_F(Downtown, CardsNeedGoldAndSayWhenTheTableIsNotOpen) {
     EXPECT_EQ(layer->GetMode(), DownTownLayer::MODE_BAR);
 }
 
+// The back key walks back the way the buttons do, and leaves a running bar page alone.
+TEST_F(Downtown, TheBackKeyClosesScreensThenPlacesThenAsks) {
+    ASSERT_TRUE(Tap("downtown/forge"));
+    ASSERT_TRUE(Tap("downtown/forge_upgrade"));
+    EXPECT_TRUE(layer->PushBackKey());
+    EXPECT_EQ(layer->GetMode(), DownTownLayer::MODE_FORGE);
+    EXPECT_TRUE(layer->PushBackKey());
+    EXPECT_EQ(layer->GetMode(), DownTownLayer::MODE_MAIN);
+    EXPECT_TRUE(layer->PushBackKey());
+    EXPECT_NE(game_->Find("town/town_out_question"), nullptr);
+    ASSERT_TRUE(Tap("town/town_out_question/CANCEL"));
+
+    ASSERT_TRUE(Tap("downtown/bar"));
+    ASSERT_TRUE(Tap("downtown/bar_talk"));
+    EXPECT_TRUE(layer->PushBackKey());
+    EXPECT_EQ(layer->GetMode(), DownTownLayer::MODE_BAR);
+    pageEnd();
+    EXPECT_TRUE(layer->PushBackKey());
+    EXPECT_EQ(layer->GetMode(), DownTownLayer::MODE_MAIN);
+    layer->setVisible(false);
+    EXPECT_FALSE(layer->PushBackKey());
+}
+
 // With the town's own background layer the rooms' pictures come and go.
 TEST_F(Downtown, TheTownsBackgroundShowsTheRooms) {
     BgLayer* bg = BgLayer::create();
