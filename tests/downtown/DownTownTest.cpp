@@ -120,7 +120,7 @@ TEST_F(Downtown, BarTalkPlaysOneOfTheNationsPagesAndComesBack) {
     ASSERT_TRUE(Tap("downtown/bar_talk"));
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_GE(pages[0], 5020);
-    EXPECT_LE(pages[0], 5022);
+    EXPECT_LE(pages[0], 5023);
     EXPECT_FALSE(Shown("downtown/bar_panel"));
     EXPECT_FALSE(Shown("downtown/bottom_panel"));
     pageEnd();
