@@ -370,8 +370,13 @@ TEST_F(Front, ALanguageChangeCarriesTheRunIntoTheNewCatalog) {
 
 TEST_F(Front, AScreenThatCannotBeMadeYetLeadsBackToTheTitle) {
     Boot();
-    // A new story run moves to the town; until the town can be built the move says so.
+    // A new story run moves to a working town.
     ASSERT_TRUE(game->Tap("menu/new_story"));
+    ASSERT_TRUE(game->WaitForScene("6"));
+    // A move to a scene that cannot be made says so, then returns to the title.
+    Json::Value move(Json::objectValue);
+    move["NEXT_SCENE"] = 2;
+    State()->NextScene(5, move);
     ASSERT_TRUE(game->WaitForScene("5"));
     game->Frames(3);
     const std::string shown = game->Text("unavailable/message");
@@ -383,9 +388,5 @@ TEST_F(Front, AScreenThatCannotBeMadeYetLeadsBackToTheTitle) {
     SaveRun(1, 12);
     State()->SetSaveSlot(1);
     State()->NextScene(4);
-    ASSERT_TRUE(game->WaitForScene("4"));
-    game->Frames(3);
-    ASSERT_NE(game->Find("unavailable"), nullptr);
-    ASSERT_TRUE(game->Tap("unavailable/CLOSE"));
-    EXPECT_TRUE(game->WaitForScene("0"));
+    ASSERT_TRUE(game->WaitForScene("6"));
 }
