@@ -14,6 +14,7 @@
 #include "frame/HouseAdCard.h"
 #include "frame/LogoScene.h"
 #include "frame/SceneManager.h"
+#include "state/SaveCheck.h"
 #include "state/file/SaveContainer.h"
 #include "system/service/AdServiceHelper.h"
 #include "system/service/HostBridge.h"
@@ -73,13 +74,10 @@ void AppDelegate::InstallServices() const {
             eng::Director::getInstance()->resume();
             GameSound::getInstance()->ResumeMusic();
         });
-    // An import must be a save the game can read before it may replace a slot.
-    HostBridge::Install(std::make_unique<DesktopHostBridge>(
-        [](const std::vector<unsigned char>& bytes) {
-            Json::Value info, data;
-            return ReadZipInfo(bytes.data(), bytes.size(), "import", info) &&
-                   ReadZipData(bytes.data(), bytes.size(), "import", data);
-        }));
+    // An import must be a story save the game can show before it may replace a slot.
+    HostBridge::Install(std::make_unique<DesktopHostBridge>([](const std::vector<unsigned char>& bytes) {
+        return SaveCheck::CheckImport(bytes.data(), bytes.size(), "import");
+    }));
 }
 
 eng::Scene* AppDelegate::CreateFirstScene() const {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/TransitionFade.h"
+#include "festival/BoatRace.h"
 #include "frame/FrontScenes.h"
 #include "town/Town.h"
 
@@ -22,6 +23,7 @@ void SceneManager::RegisterScenes() {
              const std::string text = p.isObject() && p["TEXT"].isString() ? p["TEXT"].asString() : "";
              return MoveScene::createScene(next, text);
          }},
+        {SCENE_BOAT_RACE, [](const Json::Value&) { return BoatRace::scene(); }},
         {SCENE_TOWN, [](const Json::Value&) { return Town::scene(); }},
     };
     for (const auto& [scene, factory] : rows) SceneManagerBase::SetFactory(scene, factory);

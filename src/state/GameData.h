@@ -96,7 +96,10 @@ public:
     // true when the switch started). The mark is cleared either way.
     bool ResumeDayStory();
 
-    void LoadCore(Json::Value& data) override;
+    // Repairs what it can, with one log line each: members of a kind the catalog no longer has are
+    // dropped (false when none is left), stacks below 1 and malformed entries are left out, points
+    // are kept within their bounds.
+    bool LoadCore(Json::Value& data) override;
     void SaveCore(Json::Value& info, Json::Value& data) override;
 
 private:

@@ -19,9 +19,9 @@ void GameState::Warning(eng::Node* parent, const char* text) {
 
 namespace {
 // The "BOX" item of a standard button with its icon and caption placed by the caller's layout.
-eng::MenuItem* CreateBoxButton(eng::Menu* menu, float x, float y, const std::string& icon, const std::string& text,
-                               const eng::Size& size, const eng::Vec2& iconAt, const eng::Vec2& textAt,
-                               const eng::Vec2& textAnchor, float textWidth) {
+eng::MenuItem* CreateBoxButton(eng::Menu* menu, float x, float y, const std::string& icon,
+                               const std::string& text, const eng::Size& size, const eng::Vec2& iconAt,
+                               const eng::Vec2& textAt, const eng::Vec2& textAnchor, float textWidth) {
     GameState* state = GameState::getInstance();
     eng::MenuItem* item = CreateScale9MenuItem(menu, state->GetResource("BOX"), x, y, size, 10, -1);
     if (!item) return nullptr;

@@ -30,6 +30,8 @@ GameHarness::GameHarness(const Options& options) {
     o.writablePath = dir_.path();
     o.searchPaths = {AssetDir()};
     o.logToFile = false;
+    o.width = options.width;
+    o.height = options.height;
     auto* app = eng::Application::getInstance();
     if (!app->init(o)) return;
     eng::ScriptRunner::setSceneIdHook([](eng::Scene* scene) { return SceneManager::SceneIdOf(scene); });

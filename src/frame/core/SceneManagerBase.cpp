@@ -1,12 +1,12 @@
 #include "frame/core/SceneManagerBase.h"
 
 #include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/core/Scene.h"
-#include "engine/core/TransitionFade.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerTouchOneByOne.h"
 #include "engine/core/Layer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/TransitionFade.h"
 
 namespace {
 std::map<int, SceneManagerBase::Factory>& Table() {
@@ -15,7 +15,9 @@ std::map<int, SceneManagerBase::Factory>& Table() {
 }
 }  // namespace
 
-const std::map<int, SceneManagerBase::Factory>& SceneManagerBase::Factories() { return Table(); }
+const std::map<int, SceneManagerBase::Factory>& SceneManagerBase::Factories() {
+    return Table();
+}
 
 void SceneManagerBase::SetFactory(int scene, Factory factory) {
     if (factory)
@@ -60,7 +62,8 @@ void GuardRunningScene() {
     guard->setPosition(eng::Vec2(0.0f, 0.0f));
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, guard);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                               guard);
     running->addChild(guard, SceneManagerBase::kGuardZ);
 }
 }  // namespace

@@ -64,7 +64,9 @@ std::string ToCompactJson(const Json::Value& value) {
         Json::StreamWriterBuilder builder;
         builder["indentation"] = "";
         builder["commentStyle"] = "None";
-        builder["emitUTF8"] = true;
+        // The compact writer's own form: every character beyond ASCII as \uXXXX (readers of the
+        // files need not agree on an encoding); reading takes both forms.
+        builder["emitUTF8"] = false;
         return std::unique_ptr<Json::StreamWriter>(builder.newStreamWriter());
     }();
     std::ostringstream out;

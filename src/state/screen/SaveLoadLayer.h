@@ -53,7 +53,11 @@ public:
 
     const char* getDescription() const override { return "SaveLoadLayer"; }
 
+    // Shows a message over the screen (what the host reported, an import or export result).
+    void Tell(const std::string& text);
+
 private:
+    void ListenToHost();
     void AddSlot(eng::Node* menu, int slot);
     void OnSlot(eng::Ref* item);
     void Ask(const std::string& text, std::function<void()> onOk);
