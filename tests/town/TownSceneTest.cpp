@@ -432,3 +432,18 @@ TEST_F(Scene, ASlotSavedBeforeItsDaysStoryPlaysItOnLoad) {
     ASSERT_EQ(switches.size(), 1u);
     EXPECT_EQ(switches[0].second["NEXT_SCENE"].asInt(), 6);
 }
+
+TEST_F(Scene, ANewStoryFromTheTitleReachesAWorkingTown) {
+    ASSERT_TRUE(game->Tap("menu/new_story"));
+    ASSERT_TRUE(game->WaitForScene("6"));
+    game->Seconds(0.5f);
+    auto* town = dynamic_cast<Town*>(game->Find("town"));
+    ASSERT_NE(town, nullptr);
+    GameData* fresh = GameState::getGame();
+    EXPECT_TRUE(fresh->IsTutorialDone(1));
+    EXPECT_EQ(town->GetLastStoryPage(), 3000);  // the first day opens with the tutorial
+    EXPECT_EQ(GameSound::getInstance()->GetCurrentMusic(), "BGM_TOWN1");
+    for (int i = 0; i < 10 && town->GetMode() != Town::MODE_MAIN; ++i) game->Frames(1);
+    Command("REST");
+    EXPECT_EQ(town->GetMode(), Town::MODE_REST_QUESTION);
+}
