@@ -97,14 +97,12 @@ void GameState::CreateGame() {
 }
 
 std::string GameState::GetSystemString(const std::string& key) const {
-    const std::string* text = system_ ? system_->GetSystemString(key) : nullptr;
-    return text ? *text : std::string();
+    return system_ ? system_->GetText(key) : std::string();
 }
 
 const ResourceData& GameState::GetResource(const std::string& key) const {
     static const ResourceData kEmpty;
-    const ResourceData* found = system_ ? system_->GetResource(key) : nullptr;
-    return found ? *found : kEmpty;
+    return system_ ? system_->GetResourceOrEmpty(key) : kEmpty;
 }
 
 std::string GameState::GetResourcePath(const std::string& key) const {
