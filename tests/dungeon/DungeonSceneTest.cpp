@@ -669,3 +669,22 @@ TEST_F(Tower, AutoSpGivesAPointOnEveryTenthStepOfTheFloor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Tower, AMemberWhoFeelsTrapsCountsTheHiddenTrapsAndIllusions) {
+    Boot();
+    Party({"FATHER", "HERO"});  // the hero has FEEL_TRAP
+    Dungeon* d = Open(8, FixedFloor({"Sf.M.T"}), 1, false);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(PromptShown());
+    EXPECT_EQ(d->GetEventID(), "WARNING");
+    EXPECT_EQ(PromptText(), "You sense 0 trap(s) and\n2 illusion(s) on this floor.");
+    Answer("OK");
+    EXPECT_FALSE(PromptShown());
+    EXPECT_EQ(d->GetMode(), Dungeon::MODE_MAP);
+    // The walker is the first member's.
+    EXPECT_EQ(d->GetHero()->GetData()->GetUnitID(), "FATHER");
+}
+
+}  // namespace

@@ -59,7 +59,7 @@ struct Tower : ::testing::Test {
             if (Character* c = Run()->FindFamily(id)) party.push_back(c);
     }
     // Opens floor `floor` of stage `stage` with the random draws seeded.
-    Dungeon* Open(int stage, int floor, unsigned seed = 1) {
+    Dungeon* Open(int stage, int floor, unsigned seed = 1, bool dismissWarning = true) {
         Run()->SetAsset("STAGE", stage);
         Run()->SetAsset("LAST_FLOOR", floor);
         srand(seed);
@@ -67,7 +67,7 @@ struct Tower : ::testing::Test {
         if (!game->WaitForScene("3")) return nullptr;
         game->Frames(2);
         // The hero senses hidden traps and illusions (FEEL_TRAP) and says so first.
-        if (Floor() && Floor()->GetEventID() == "WARNING" && PromptShown()) Answer("OK");
+        if (dismissWarning && Floor() && Floor()->GetEventID() == "WARNING" && PromptShown()) Answer("OK");
         return Floor();
     }
     Dungeon* Floor() const { return dynamic_cast<Dungeon*>(game->Find("dungeon")); }
