@@ -2,6 +2,7 @@
 #include "catalog/GameSetting.h"
 #include "catalog/TileData.h"
 #include "dungeon/grid/BattleMap.h"
+#include "engine/core/String.h"
 #include "engine/tilemap/TMXLayer.h"
 #include "state/Skill.h"
 #include "system/SystemLayer.h"
@@ -685,6 +686,33 @@ TEST_F(Tower, AMemberWhoFeelsTrapsCountsTheHiddenTrapsAndIllusions) {
     EXPECT_EQ(d->GetMode(), Dungeon::MODE_MAP);
     // The walker is the first member's.
     EXPECT_EQ(d->GetHero()->GetData()->GetUnitID(), "FATHER");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Tower, TheBackKeyAsksToLeaveWhereTheStageAllowsAnEscape) {
+    Boot();
+    Party({"HERO"});
+    // The challenge's stage (8) has no escape: the back key does nothing there.
+    Dungeon* d = Open(8, FixedFloor({"S..T"}));
+    ASSERT_NE(d, nullptr);
+    game->Back();
+    EXPECT_FALSE(d->IsPopup());
+    d = Open(0, 1);
+    ASSERT_NE(d, nullptr);
+    game->Back();
+    ASSERT_TRUE(d->IsPopup());
+    std::vector<std::pair<int, int>> scenes;
+    GameState::getInstance()->SetSceneSwitcher([&](int scene, const Json::Value& p) {
+        scenes.emplace_back(scene, p.isObject() ? p["NEXT_SCENE"].asInt() : -1);
+    });
+    const int turn = Run()->GetAsset("TURN");
+    d->doNotification(eng::String::create("OK"));
+    EXPECT_EQ(Run()->GetAsset("TURN"), turn + 1);
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(scenes[0], std::make_pair(5, 6));
 }
 
 }  // namespace
