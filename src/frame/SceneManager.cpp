@@ -4,6 +4,10 @@
 
 #include "engine/core/Scene.h"
 #include "dungeon/Dungeon.h"
+#include "challenge/ChallengeCharacter.h"
+#include "challenge/FameHall.h"
+#include "challenge/FinalAnswer.h"
+#include "challenge/NewFameHall.h"
 #include "engine/core/TransitionFade.h"
 #include "festival/BoatRace.h"
 #include "festival/CardGame.h"
@@ -31,6 +35,10 @@ void SceneManager::RegisterScenes() {
         {SCENE_CARD_GAME, [](const Json::Value&) { return CardGame::scene(); }},
         {SCENE_TOWN, [](const Json::Value&) { return Town::scene(); }},
         {SCENE_STORY, [](const Json::Value& p) { return Story::scene(p); }},
+        {SCENE_FINAL_ANSWER, [](const Json::Value&) { return FinalAnswer::scene(); }},
+        {SCENE_FAME_HALL, [](const Json::Value&) { return FameHall::scene(); }},
+        {SCENE_NEW_FAME_HALL, [](const Json::Value& p) { return NewFameHall::scene(p); }},
+        {SCENE_CHALLENGE_CHARACTER, [](const Json::Value&) { return ChallengeCharacter::scene(); }},
     };
     for (const auto& [scene, factory] : rows) SceneManagerBase::SetFactory(scene, factory);
 }

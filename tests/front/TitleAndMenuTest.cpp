@@ -16,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Label.h"
 #include "engine/render/MenuItem.h"
+#include "frame/SceneManager.h"
 #include "frame/core/GameState.h"
 #include "state/GameData.h"
 #include "state/screen/SaveLoadLayer.h"
@@ -220,18 +221,32 @@ TEST_F(Title, VersionReadsOnTheDarkGround) {
     EXPECT_EQ(version->getAnchorPoint(), eng::Vec2(1.0f, 0.0f));
 }
 
-TEST_F(Title, ButtonsWhoseScreensCannotOpenYetSaySo) {
+TEST_F(Title, ButtonsLeadToTheirScreensAndSaySoWhenOneCannotOpen) {
     Boot();
-    for (const char* button : {"menu/start", "menu/fame_hall"}) {
-        ASSERT_TRUE(game->Tap(button));
+    struct Case {
+        const char* button;
+        int scene;
+    };
+    for (const Case& c : {Case{"menu/start", 15}, Case{"menu/fame_hall", 11}}) {
+        SCOPED_TRACE(c.button);
+        // A screen that cannot be made: the title says so and stays.
+        const SceneManager::Factory factory = SceneManager::Factories().at(c.scene);
+        SceneManager::SetFactory(c.scene, {});
+        ASSERT_TRUE(game->Tap(c.button));
         game->Frames(2);
-        EXPECT_EQ(game->SceneId(), "0") << button;
-        ASSERT_NE(game->Find("title/unavailable"), nullptr) << button;
+        EXPECT_EQ(game->SceneId(), "0");
+        ASSERT_NE(game->Find("title/unavailable"), nullptr);
         EXPECT_EQ(game->Text("title/unavailable/message"), FirstLine(State()->GetSystemString("SCENE_UNAVAILABLE")));
         ASSERT_TRUE(game->Tap("title/unavailable/CLOSE"));
         game->Frames(2);
         EXPECT_EQ(game->Find("title/unavailable"), nullptr);
-        EXPECT_EQ(game->SceneId(), "0");
+        SceneManager::SetFactory(c.scene, factory);
+        // With the screen there, the button opens it.
+        ASSERT_TRUE(game->Tap(c.button));
+        EXPECT_TRUE(game->WaitForScene(std::to_string(c.scene)));
+        State()->NextScene(0);
+        ASSERT_TRUE(game->WaitForScene("0"));
+        game->Frames(30);
     }
 }
 
