@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "catalog/GameSetting.h"
 #include "catalog/CharacterData.h"
+#include "catalog/GameSetting.h"
 #include "catalog/GameSystem.h"
 #include "catalog/Handle.h"
 #include "downtown/SellLayer.h"

@@ -43,7 +43,8 @@ bool Load(const std::string& path, Picture& out) {
     out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
     SDL_LockSurface(surface);
     for (int y = 0; y < out.height; ++y) {
-        const auto* row = static_cast<const unsigned char*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+        const auto* row =
+            static_cast<const unsigned char*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
         std::copy(row, row + out.width * 4, out.rgba.begin() + static_cast<long>(y) * out.width * 4);
     }
     SDL_UnlockSurface(surface);
@@ -52,9 +53,9 @@ bool Load(const std::string& path, Picture& out) {
 }
 
 bool Save(const std::string& path, const Picture& picture) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<unsigned char*>(picture.rgba.data()), picture.width, picture.height, 32, picture.width * 4,
-        SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(picture.rgba.data()), picture.width,
+                                           picture.height, 32, picture.width * 4, SDL_PIXELFORMAT_ABGR8888);
     if (!surface) return false;
     const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
     SDL_FreeSurface(surface);
@@ -73,7 +74,8 @@ Picture Shrink(const Picture& in, int scale) {
             int sum[4] = {0, 0, 0, 0}, count = 0;
             for (int y = oy * scale; y < std::min(in.height, (oy + 1) * scale); ++y)
                 for (int x = ox * scale; x < std::min(in.width, (ox + 1) * scale); ++x, ++count)
-                    for (int c = 0; c < 4; ++c) sum[c] += in.rgba[(static_cast<size_t>(y) * in.width + x) * 4 + c];
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += in.rgba[(static_cast<size_t>(y) * in.width + x) * 4 + c];
             for (int c = 0; c < 4; ++c)
                 out.rgba[(static_cast<size_t>(oy) * out.width + ox) * 4 + c] =
                     static_cast<unsigned char>(count ? sum[c] / count : 0);
@@ -121,8 +123,8 @@ int main(int argc, char** argv) {
     Picture reference;
     if (!Load(referencePath, reference)) return 2;
     if (reference.width != small.width || reference.height != small.height) {
-        std::printf("shotdiff: %s is %dx%d shrunk, the reference %s is %dx%d\n", shotPath.c_str(), small.width,
-                    small.height, referencePath.c_str(), reference.width, reference.height);
+        std::printf("shotdiff: %s is %dx%d shrunk, the reference %s is %dx%d\n", shotPath.c_str(),
+                    small.width, small.height, referencePath.c_str(), reference.width, reference.height);
         return 1;
     }
     Picture diff = reference;
@@ -130,7 +132,8 @@ int main(int argc, char** argv) {
     const size_t pixels = static_cast<size_t>(small.width) * small.height;
     for (size_t p = 0; p < pixels; ++p) {
         int worst = 0;
-        for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(small.rgba[p * 4 + c] - reference.rgba[p * 4 + c]));
+        for (int c = 0; c < 3; ++c)
+            worst = std::max(worst, std::abs(small.rgba[p * 4 + c] - reference.rgba[p * 4 + c]));
         unsigned char* d = &diff.rgba[p * 4];
         if (worst > kChannelSlack) {
             ++differing;
@@ -141,13 +144,16 @@ int main(int argc, char** argv) {
         }
         d[3] = 255;
     }
-    const double percent = pixels ? 100.0 * static_cast<double>(differing) / static_cast<double>(pixels) : 0.0;
+    const double percent =
+        pixels ? 100.0 * static_cast<double>(differing) / static_cast<double>(pixels) : 0.0;
     const bool same = percent <= tolerance;
-    std::printf("shotdiff: %s: %.2f%% of the pixels differ from %s (limit %.2f%%)\n", shotPath.c_str(), percent,
-                referencePath.c_str(), tolerance);
+    std::printf("shotdiff: %s: %.2f%% of the pixels differ from %s (limit %.2f%%)\n", shotPath.c_str(),
+                percent, referencePath.c_str(), tolerance);
     if (!same) {
-        const std::string diffPath = shotPath.substr(0, shotPath.size() - (shotPath.size() > 4 ? 4 : 0)) + ".diff.png";
-        if (Save(diffPath, diff)) std::printf("shotdiff: the differing pixels are red in %s\n", diffPath.c_str());
+        const std::string diffPath =
+            shotPath.substr(0, shotPath.size() - (shotPath.size() > 4 ? 4 : 0)) + ".diff.png";
+        if (Save(diffPath, diff))
+            std::printf("shotdiff: the differing pixels are red in %s\n", diffPath.c_str());
     }
     return same ? 0 : 1;
 }
