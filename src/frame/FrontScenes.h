@@ -31,6 +31,8 @@ public:
     void RefreshChallengeButtons();
 
 private:
+    // Switches to the scene, or says on screen that it cannot be opened yet.
+    void GoTo(int scene);
     void Start(eng::Ref* sender);
     void Continue(eng::Ref* sender);
     void NewStory(eng::Ref* sender);

@@ -63,8 +63,7 @@ bool GameDataBase::Load(int slot) {
 bool GameDataBase::Load() {
     Json::Value data;
     if (!LoadZip(SlotPath(), data)) return false;
-    LoadCore(data);
-    return true;
+    return LoadCore(data);
 }
 
 namespace {

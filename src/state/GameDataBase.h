@@ -22,7 +22,8 @@ public:
     static bool IsLoadAble(int slot);
     static bool IsLoadAble();
     static bool LoadInfo(Json::Value& out);
-    // Loads the data half; on failure the run stays as it was.
+    // Loads the data half; on failure (an unreadable file, or a save LoadCore refuses) the run stays
+    // as it was.
     bool Load(int slot);
     bool Load();
 
@@ -37,7 +38,8 @@ public:
     static void SetSceneRequest(SceneRequest request);
     static bool RequestScene(int scene, const Json::Value& parameters);
 
-    virtual void LoadCore(Json::Value& data) = 0;
+    // Adds a save's data half to the run; false (the run unchanged) when the save cannot be used.
+    virtual bool LoadCore(Json::Value& data) = 0;
     virtual void SaveCore(Json::Value& info, Json::Value& data) = 0;
 
     // The information half's DATE ("2024/5/3") and TIME ("09:05:07") of a local time.

@@ -76,7 +76,7 @@ TEST(CommandLine, SceneAndParametersForTesters) {
             EXPECT_EQ(cl.error.substr(0, std::strlen(c.error)), c.error);
         }
     }
-    EXPECT_NE(std::string(CommandLine::Usage()).find("Developer options:\n  --gallery"), std::string::npos);
+    EXPECT_NE(CommandLine::Usage("/data/").find("Developer options:\n  --gallery"), std::string::npos);
 }
 
 TEST(CommandLine, ASceneOpensDirectlyWithANewStoryRun) {

@@ -34,6 +34,8 @@ GameHarness::GameHarness(const Options& options) : log_(std::make_unique<eng::Lo
     o.writablePath = dir_.path();
     o.searchPaths = {AssetDir()};
     o.logToFile = false;
+    o.width = options.width;
+    o.height = options.height;
     auto* app = eng::Application::getInstance();
     if (!app->init(o)) return;
     eng::ScriptRunner::setSceneIdHook([](eng::Scene* scene) { return SceneManager::SceneIdOf(scene); });

@@ -28,6 +28,8 @@ public:
         bool runLogo = true;             // start at the logo (which then opens the title)
         int scene = -1;                  // as --scene: open that scene with a new story run
         Json::Value sceneParameters;     // as --params
+        int width = 1136;                // the headless surface (1136 x 640 design when wider than 1.775 : 1)
+        int height = 852;
     };
 
     GameHarness();
