@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "catalog/Handle.h"
 #include "downtown/CraftLayerBase.h"
 
 class ItemData;
@@ -36,7 +37,7 @@ private:
     void FinishWork(const ItemData* kind);
 
     std::vector<ItemData*> list_kinds_;
-    ItemData* selected_ = nullptr;
+    Handle<ItemData> selected_;
     eng::MenuItem* makeButton_ = nullptr;
     eng::MenuItem* makeAllButton_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "catalog/Handle.h"
 #include "downtown/TradeList.h"
 #include "engine/core/Layer.h"
 #include "frame/core/GameProtocol.h"
@@ -47,5 +48,5 @@ private:
     eng::Label* goldLabel_ = nullptr;
     eng::Label* totalLabel_ = nullptr;
     InputNumberLayer* keypad_ = nullptr;
-    Item* selected_ = nullptr;
+    Handle<Item> selected_;
 };

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "catalog/Handle.h"
 #include "downtown/CraftLayerBase.h"
 
 class Character;
@@ -39,6 +40,6 @@ private:
     bool IsMakeable() const;
 
     std::vector<UpgradeItem> items_;
-    Item* selected_ = nullptr;
+    Handle<Item> selected_;
     eng::MenuItem* upgradeButton_ = nullptr;
 };
