@@ -327,3 +327,39 @@ TEST_F(Title, TheTwoDeletionsNameWhatTheyDelete) {
         EXPECT_EQ(challengeQuestion, FirstLine(State()->GetSystemString("CHALLENGE_DELETE")));
     }
 }
+
+TEST_F(Title, TheImportListPagesNewestFirstWithEachFilesDate) {
+    for (const Screen& screen : {kScreens[0], kScreens[3]}) {
+        Boot(screen);
+        auto* fu = eng::FileUtils::getInstance();
+        fu->createDirectory(Path("import"));
+        fu->createDirectory(Path("export"));
+        // Nine files in the two folders, a name in both offered once.
+        for (int i = 0; i < 9; ++i)
+            fu->writeFileSynced(Path(i % 2 ? "export/" : "import/") + "save" + std::to_string(i) + ".sav",
+                                std::string("x"));
+        fu->writeFileSynced(Path("export/save0.sav"), std::string("y"));
+        ASSERT_TRUE(game->Tap("menu/system"));
+        ASSERT_TRUE(game->Tap("system_menu/menu/import"));
+        game->Seconds(0.2f);
+        auto* system = dynamic_cast<SystemLayer*>(game->Find("system_menu"));
+        ASSERT_EQ(system->GetImportList().size(), 9u);
+        const int perPage = screen.height == 720 ? 4 : 7;
+        int shown = 0;
+        while (game->Find("system_menu/import_picker/menu/file" + std::to_string(shown))) ++shown;
+        EXPECT_EQ(shown, perPage) << screen.height;
+        // Each entry names its file and when it was written.
+        const std::string first = game->Text("system_menu/import_picker/menu/file0");
+        EXPECT_EQ(first.rfind(system->GetImportList()[0], 0), 0u) << first;
+        EXPECT_NE(first.find("/"), std::string::npos) << "a date: " << first;
+        EXPECT_NE(first.find(":"), std::string::npos) << "a time: " << first;
+        // The next page holds the rest; past the last it wraps to the first.
+        ASSERT_TRUE(game->Tap("system_menu/import_picker/menu/next"));
+        game->Frames(1);
+        int rest = 0;
+        while (game->Find("system_menu/import_picker/menu/file" + std::to_string(rest))) ++rest;
+        EXPECT_EQ(rest, std::min(perPage, 9 - perPage));
+        EXPECT_EQ(game->Text("system_menu/import_picker/menu/file0").rfind(system->GetImportList()[perPage], 0), 0u);
+        EXPECT_FALSE(game->Text("system_menu/import_picker/page").empty());
+    }
+}
