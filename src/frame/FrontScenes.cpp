@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "catalog/CatalogKey.h"
 #include "engine/core/ActionInstant.h"
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Director.h"
@@ -15,11 +16,13 @@
 #include "frame/core/GameState.h"
 #include "frame/SceneManager.h"
 #include "frame/core/ScreenUtil.h"
+#include "frame/core/ZOrder.h"
 #include "state/GameData.h"
 #include "state/GameDataBase.h"
 #include "state/screen/SaveLoadLayer.h"
 #include "system/SystemLayer.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/Messages.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
@@ -81,7 +84,7 @@ void NextSceneOrBackToTitle(eng::Node* parent, int scene) {
     if (State()->NextScene(scene)) return;
     auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, Text("SCENE_UNAVAILABLE"), [](eng::Ref* m) {
         auto* key = dynamic_cast<eng::String*>(m);
-        if (key && !key->isEqual("POPUP")) State()->NextScene(SCENE_TITLE);
+        if (key && !key->isEqual(msg::kPopup)) State()->NextScene(SCENE_TITLE);
     });
     if (!box) {
         State()->NextScene(SCENE_TITLE);
@@ -89,7 +92,7 @@ void NextSceneOrBackToTitle(eng::Node* parent, int scene) {
     }
     box->setName("unavailable");
     box->setPosition(eng::Director::getInstance()->getVisibleOrigin());
-    parent->addChild(box, 100);
+    parent->addChild(box, Z_POPUP);
 }
 
 // ---------------------------------------------------------------- title
@@ -140,9 +143,9 @@ bool TitleScene::init() {
         void (TitleScene::*action)(eng::Ref*);
         float x;
     } story[] = {
-        {"TITLE_NEW_GAME", "new_story", &TitleScene::NewStory, w / 2 - 250},
-        {"TITLE_LOAD_GAME", "load_story", &TitleScene::LoadStory, w / 2},
-        {"TITLE_FAME_HALL", "fame_hall", &TitleScene::FameHall, w / 2 + 250},
+        {TextKey("TITLE_NEW_GAME"), "new_story", &TitleScene::NewStory, w / 2 - 250},
+        {TextKey("TITLE_LOAD_GAME"), "load_story", &TitleScene::LoadStory, w / 2},
+        {TextKey("TITLE_FAME_HALL"), "fame_hall", &TitleScene::FameHall, w / 2 + 250},
     };
     for (const auto& b : story) {
         eng::MenuItem* item = CreateTextMenuItem(menu, button, Text(b.text), b.x, rowY, 30, eng::Color3B::BLACK, 10, -1);
@@ -184,14 +187,14 @@ bool TitleScene::init() {
         saveLoad_->setPosition(eng::Vec2(0.0f, 0.0f));
         saveLoad_->setVisible(false);
         saveLoad_->SetBackCallback([this](eng::Ref* s) { BackToTitle(s); });
-        addChild(saveLoad_, 1000);
+        addChild(saveLoad_, Z_SCREEN_LAYER);
     }
     system_ = SystemLayer::create(SystemLayer::TYPE_TITLE);
     if (system_) {
         system_->setName("system_menu");
         system_->setPosition(eng::Vec2(0.0f, 0.0f));
         system_->SetCallback([this](eng::Ref* m) { OnSystemClosed(m); });
-        addChild(system_, 1001);
+        addChild(system_, Z_SYSTEM_LAYER);
     }
 
     RefreshChallengeButtons();
@@ -235,17 +238,8 @@ void TitleScene::Start(eng::Ref*) {
         GoTo(SCENE_CHALLENGE_CHARACTER);
         return;
     }
-    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_OK_CANCEL, Text("START_WARNING"),
-                                         [this](eng::Ref* m) { OnStartWarning(m); });
-    if (!box) return;
-    box->setName("start_warning");
-    box->setPosition(eng::Vec2(0.0f, 0.0f));
-    addChild(box, 10000);
-}
-
-void TitleScene::OnStartWarning(eng::Ref* message) {
-    auto* key = dynamic_cast<eng::String*>(message);
-    if (key && key->isEqual("OK")) GoTo(SCENE_CHALLENGE_CHARACTER);
+    AskOkCancel(this, Text("START_WARNING"), Z_SCENE_QUESTION, "start_warning",
+                [this] { GoTo(SCENE_CHALLENGE_CHARACTER); });
 }
 
 void TitleScene::Continue(eng::Ref*) {
@@ -363,7 +357,7 @@ void LoadingScene::Load() {
     auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, Text("LOAD_FAILED"),
                                          [](eng::Ref* m) {
                                              auto* key = dynamic_cast<eng::String*>(m);
-                                             if (key && !key->isEqual("POPUP")) State()->NextScene(SCENE_TITLE);
+                                             if (key && !key->isEqual(msg::kPopup)) State()->NextScene(SCENE_TITLE);
                                          });
     if (!box) {
         State()->NextScene(SCENE_TITLE);
@@ -371,7 +365,7 @@ void LoadingScene::Load() {
     }
     box->setName("load_failed");
     box->setPosition(eng::Director::getInstance()->getVisibleOrigin());
-    addChild(box, 100);
+    addChild(box, Z_POPUP);
 }
 
 // ---------------------------------------------------------------- move

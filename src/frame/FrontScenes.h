@@ -39,7 +39,6 @@ private:
     void LoadStory(eng::Ref* sender);
     void ShowSystem(eng::Ref* sender);
     void Staff(eng::Ref* sender);
-    void OnStartWarning(eng::Ref* message);
     void OnSystemClosed(eng::Ref* message);
 
     eng::MenuItem* start_ = nullptr;

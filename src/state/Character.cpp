@@ -10,7 +10,6 @@
 #include "catalog/JsonRead.h"
 #include "engine/core/Log.h"
 #include "catalog/SkillData.h"
-#include "frame/core/GameState.h"
 #include "frame/text/StringUtil.h"
 
 namespace {
@@ -48,7 +47,7 @@ int Bounded(int value, int low, int high, const char* key, const std::string& wh
 }
 
 const GameSystem* Catalog() {
-    return GameState::getSystem();
+    return GameSystem::Current();
 }
 }  // namespace
 
@@ -339,4 +338,16 @@ int Character::ExpectDamage(const Character* attacker, const Skill* skill) const
     if (HasEndureSkill(skill->GetData()->GetID())) d /= 5;
     if (armor_) d -= armor_->GetPoint();
     return Clamp(std::max<long long>(d, 1));
+}
+
+void Character::KeepFameInCatalog() {
+    GameSystem::FameKeeper keeper;
+    keeper.make = [](const Json::Value& record) { return new Character(record); };
+    keeper.record = [](const Character& character) { return character.ToJsonData(); };
+    keeper.is = [](const Character& character, const std::string& characterId, int ending) {
+        return character.GetData() && character.GetData()->GetID() == characterId &&
+               character.GetEnding() == ending;
+    };
+    keeper.free = [](Character* character) { delete character; };
+    GameSystem::SetFameKeeper(keeper);
 }

@@ -8,14 +8,14 @@
 #include "catalog/ItemData.h"
 #include "catalog/JsonRead.h"
 #include "catalog/NationData.h"
+#include "catalog/SceneId.h"
 #include "catalog/SkillData.h"
 #include "engine/core/Log.h"
-#include "frame/core/GameState.h"
 #include "state/file/JsonFile.h"
 
 namespace {
 const GameSystem* Catalog() {
-    return GameState::getSystem();
+    return GameSystem::Current();
 }
 
 ItemData* FindKind(const std::string& id) {
@@ -336,27 +336,43 @@ std::vector<ItemData*> GameData::GetCookItemList() const {
 bool GameData::NextDay() {
     AddAsset("TURN", 1);
     if (GetAsset("TURN") % 30 == 0) AddAsset("NATION", 1);
-    Save(0);
     const EventDay* event = Catalog() ? Catalog()->GetEventDay(GetAsset("TURN")) : nullptr;
-    if (event) {
-        Json::Value parameters(Json::objectValue);
-        parameters["PAGE"] = event->GetPage();
+    const int towerEnd = event ? 0 : GetAsset("TOWER_END_EVENT");
+    // The day's story is settled before the save: the tower's end event leaves the run (so it is
+    // never applied twice), and the story about to play is marked in the slot so that a load
+    // plays it again when the player quit before it ended.
+    int story = 0;
+    if (event) story = event->GetPage();
+    if (towerEnd >= 1) {
+        SetAsset("TOWER_END_EVENT", 0);
+        story = towerEnd;
+    }
+    SetAsset("DAY_STORY", story);
+    Save(0);
+    SetAsset("DAY_STORY", 0);
+    if (story < 1) return false;
+    return StartDayStory(story);
+}
+
+bool GameData::ResumeDayStory() {
+    const int story = GetAsset("DAY_STORY");
+    if (story < 1) return false;
+    SetAsset("DAY_STORY", 0);
+    return StartDayStory(story);
+}
+
+bool GameData::StartDayStory(int page) {
+    const EventDay* event = Catalog() ? Catalog()->GetEventDay(GetAsset("TURN")) : nullptr;
+    Json::Value parameters(Json::objectValue);
+    parameters["PAGE"] = page;
+    if (event && event->GetPage() == page) {
         parameters["NEXT_SCENE"] = event->GetNext();
         parameters["BACK"] = event->GetBg();
-        GameState::getInstance()->NextScene(7, parameters);
-        return true;
-    }
-    const int towerEnd = GetAsset("TOWER_END_EVENT");
-    if (towerEnd >= 1) {
-        Json::Value parameters(Json::objectValue);
-        parameters["PAGE"] = towerEnd;
-        parameters["NEXT_SCENE"] = 6;
+    } else {
+        parameters["NEXT_SCENE"] = SCENE_TOWN;
         parameters["BACK"] = "FIRST_BACK";
-        GameState::getInstance()->NextScene(7, parameters);
-        SetAsset("TOWER_END_EVENT", 0);
-        return true;
     }
-    return false;
+    return RequestScene(SCENE_STORY, parameters);
 }
 
 void GameData::SaveCore(Json::Value& info, Json::Value& data) {

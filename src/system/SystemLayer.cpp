@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <ctime>
 
+#include "catalog/CatalogKey.h"
 #include "catalog/GameSetting.h"
 #include "catalog/GameSound.h"
+#include "catalog/SceneId.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/String.h"
@@ -13,14 +15,15 @@
 #include "engine/render/Menu.h"
 #include "engine/render/MenuItem.h"
 #include "frame/core/GameState.h"
-#include "frame/SceneManager.h"
 #include "frame/core/ScreenUtil.h"
+#include "frame/core/ZOrder.h"
 #include "frame/text/StringUtil.h"
 #include "state/GameDataBase.h"
 #include "state/screen/SaveLoadLayer.h"
 #include "system/service/HostBridge.h"
 #include "ui/CustomMessageBox.h"
 #include "ui/MessageBoxBase.h"
+#include "ui/Messages.h"
 #include "ui/TouchBlockLayer.h"
 #include "ui/WidgetBuilder.h"
 
@@ -42,6 +45,13 @@ eng::MenuItem* PictureItem(eng::Menu* menu, const char* resource, float x, float
 SystemLayer* SystemLayer::create(int type) { return eng::CreateAutoreleased<SystemLayer>(type); }
 
 SystemLayer* SystemLayer::GetCurrent() { return g_current; }
+
+void SystemLayer::SaveIfShown() {
+    if (!g_current || !g_current->isRunning()) return;
+    for (eng::Node* node = g_current; node; node = node->getParent())
+        if (!node->isVisible()) return;
+    GameSetting::getInstance()->Save();
+}
 
 SystemLayer::~SystemLayer() {
     if (g_current == this) {
@@ -76,7 +86,7 @@ bool SystemLayer::init(int type) {
             deleteScreen_->setPosition(eng::Vec2(0.0f, 0.0f));
             deleteScreen_->setVisible(false);
             deleteScreen_->SetBackCallback([this](eng::Ref* s) { CloseSaveLoad(s); });
-            addChild(deleteScreen_, 100);
+            addChild(deleteScreen_, Z_POPUP);
         }
     }
 
@@ -260,17 +270,11 @@ void SystemLayer::SetLanguage(eng::Ref* sender) {
 }
 
 void SystemLayer::RemoveFile(eng::Ref*) {
-    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_OK_CANCEL, Text("CHALLENGE_DELETE"),
-                                         [this](eng::Ref* key) { RemoveFileCore(key); });
-    if (!box) return;
-    box->setName("question");
-    box->setPosition(eng::Vec2(0.0f, 0.0f));
-    addChild(box, 100);
+    AskQuestion(this, Text("CHALLENGE_DELETE"), Z_POPUP, "question", [this](eng::Ref* key) { RemoveFileCore(key); });
 }
 
 void SystemLayer::RemoveFileCore(eng::Ref* key) {
-    auto* text = dynamic_cast<eng::String*>(key);
-    if (!text || !text->isEqual("OK")) return;
+    if (!IsMessage(key, msg::kOk)) return;
     State()->SetSaveSlot(kChallengeSlot);
     eng::FileUtils::getInstance()->removeFile(eng::FileUtils::getInstance()->getWritablePath() +
                                               State()->GetSaveFilename());
@@ -280,7 +284,7 @@ void SystemLayer::RemoveFileCore(eng::Ref* key) {
 void SystemLayer::MenuBack(eng::Ref*) {
     // The texts are reloaded when the layer is hidden (whatever hides it: this button, the back
     // key, the owner), see setVisible.
-    if (callback_) callback_(eng::String::create("close"));
+    if (callback_) callback_(eng::String::create(msg::kMenuClosed));
 }
 
 bool SystemLayer::Back() {
@@ -326,7 +330,7 @@ void SystemLayer::ExportFile(eng::Ref*) {
     screen->setName("export_screen");
     screen->setPosition(eng::Vec2(0.0f, 0.0f));
     screen->SetBackCallback([screen](eng::Ref*) { screen->removeFromParent(); });
-    addChild(screen, 100);
+    addChild(screen, Z_POPUP);
 }
 
 void SystemLayer::GetImportFile(eng::Ref*) { HostBridge::Get()->GetImportFileList(); }
@@ -359,7 +363,7 @@ void SystemLayer::ShowImportPicker(int page) {
     if (!layer) return;
     picker_ = layer;
     layer->setName("import_picker");
-    addChild(layer, 150);
+    addChild(layer, Z_POPUP_PICKER);
     const float w = visibleSize_.width, h = visibleSize_.height;
     CreateLabel(layer, Text("IMPORT_SAVE"), w / 2, h - 60, 36, eng::Color3B::WHITE, 20, -1);
     eng::Menu* menu = AddMenu(layer, 10);
@@ -424,7 +428,7 @@ void SystemLayer::ChooseImport(const std::string& name) {
     screen->setName("import_screen");
     screen->setPosition(eng::Vec2(0.0f, 0.0f));
     screen->SetBackCallback([screen](eng::Ref*) { screen->removeFromParent(); });
-    addChild(screen, 100);
+    addChild(screen, Z_POPUP);
 }
 
 void SystemLayer::setVisible(bool visible) {

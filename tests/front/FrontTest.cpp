@@ -376,22 +376,15 @@ TEST_F(Front, ALanguageChangeCarriesTheRunIntoTheNewCatalog) {
 
 TEST_F(Front, AScreenThatCannotBeMadeYetLeadsBackToTheTitle) {
     Boot();
-    // A new story run moves to the town; until the town can be built the move says so.
-    ASSERT_TRUE(game->Tap("menu/new_story"));
+    // The final answer is not open yet: the move scene says so and closing it returns to the title.
+    Json::Value params(Json::objectValue);
+    params["NEXT_SCENE"] = 10;
+    ASSERT_TRUE(State()->NextScene(5, params));
     ASSERT_TRUE(game->WaitForScene("5"));
     game->Frames(3);
     const std::string shown = game->Text("unavailable/message");
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(State()->GetSystemString("SCENE_UNAVAILABLE").rfind(shown, 0), 0u) << shown;
-    ASSERT_TRUE(game->Tap("unavailable/CLOSE"));
-    EXPECT_TRUE(game->WaitForScene("0"));
-
-    SaveRun(1, 12);
-    State()->SetSaveSlot(1);
-    State()->NextScene(4);
-    ASSERT_TRUE(game->WaitForScene("4"));
-    game->Frames(3);
-    ASSERT_NE(game->Find("unavailable"), nullptr);
     ASSERT_TRUE(game->Tap("unavailable/CLOSE"));
     EXPECT_TRUE(game->WaitForScene("0"));
 }
