@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/render/MenuItem.h"
 #include "frame/core/GameState.h"
 #include "state/GameData.h"
+#include "state/file/SaveContainer.h"
 #include "state/screen/SaveLoadLayer.h"
 #include "support/GameHarness.h"
 #include "system/SystemLayer.h"
@@ -362,4 +364,39 @@ TEST_F(Title, TheImportListPagesNewestFirstWithEachFilesDate) {
         EXPECT_EQ(game->Text("system_menu/import_picker/menu/file0").rfind(system->GetImportList()[perPage], 0), 0u);
         EXPECT_FALSE(game->Text("system_menu/import_picker/page").empty());
     }
+}
+
+TEST_F(Title, ASlotOfWrongTypesNeitherStopsTheTitleNorPassesTheImport) {
+    Boot();
+    Json::Value info, data;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::istringstream in(R"({"NATION":"1","DAY":"x","HERO":1e10,"SON":3e9,"DATE":7,"TIME":"09:00:00"})");
+    ASSERT_TRUE(Json::parseFromStream(builder, in, &info, &errors));
+    SaveRun(1);
+    ASSERT_TRUE(LoadZip(Path("game1.sav"), data));
+    ASSERT_TRUE(SaveZip(Path("game2.sav"), info, data));
+    // The title builds its hidden load screen at once: it must read the slot without throwing.
+    State()->NextScene(0);
+    ASSERT_TRUE(game->WaitForScene("0"));
+    game->Frames(2);
+    ASSERT_TRUE(game->Tap("menu/load_story"));
+    EXPECT_EQ(game->Text("load_screen/slots/slot2/text"), "09:00:00") << "wrong types read as missing";
+    EXPECT_EQ(game->Text("load_screen/slots/slot2/lv_HERO"), "Lv0");
+    // Such a file is not imported.
+    eng::FileUtils::getInstance()->createDirectory(Path("import"));
+    eng::FileUtils::getInstance()->writeFileSynced(Path("import/odd.sav"),
+                                                    eng::FileUtils::getInstance()->getStringFromFile(Path("game2.sav")));
+    const std::string before = eng::FileUtils::getInstance()->getStringFromFile(Path("game1.sav"));
+    game->Back();
+    ASSERT_TRUE(game->Tap("menu/system"));
+    ASSERT_TRUE(game->Tap("system_menu/menu/import"));
+    game->Seconds(0.2f);
+    ASSERT_TRUE(game->Tap("system_menu/import_picker/menu/file0"));
+    ASSERT_TRUE(game->Tap("system_menu/import_screen/slots/menu/slot1"));
+    ASSERT_TRUE(game->Tap("system_menu/import_screen/question/OK"));
+    game->Frames(2);
+    EXPECT_EQ(eng::FileUtils::getInstance()->getStringFromFile(Path("game1.sav")), before);
+    EXPECT_EQ(game->Text("system_menu/import_screen/warning/message"),
+              FirstLine(State()->GetSystemString("IMPORT_FAILED")));
 }
