@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
     options.backend = cl.headless ? "headless" : "sdl";
     options.title = "Hearthtower";
     options.fullscreen = cl.fullscreen;
+    options.width = cl.windowWidth;
+    options.height = cl.windowHeight;
     options.writablePath = cl.dataDir;
     options.searchPaths = {cl.assetDir.empty() ? std::string(HT_DEFAULT_ASSET_DIR) : cl.assetDir};
     options.verbose = cl.verbose;

@@ -314,7 +314,9 @@ std::string LanguageCodeFromLocale(const char* locale) {
 }
 }  // namespace
 
-std::string Application::getCurrentLanguageCode() const {
+std::string Application::getCurrentLanguageCode() const { return preferredLanguageCode(); }
+
+std::string Application::preferredLanguageCode() {
     std::string code;
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
         if (locales[0].language) code = LanguageCodeFromLocale(locales[0].language);

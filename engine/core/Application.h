@@ -78,6 +78,8 @@ public:
     LanguageType getCurrentLanguage() const;
     // The two-letter code ("ko", "en", ...).
     std::string getCurrentLanguageCode() const;
+    // The same, asked before (or without) an application.
+    static std::string preferredLanguageCode();
 
     // A script played one command at a time between frames; its result becomes the exit code.
     void setScriptRunner(ScriptRunner* runner) { script_ = runner; }

@@ -14,6 +14,20 @@ bool ParseSeed(const std::string& text, unsigned int& seed) {
     seed = static_cast<unsigned int>(v);
     return true;
 }
+
+// "WxH" with each side from 320 to 8192 pixels.
+bool ParseWindow(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size() || x > 4 || text.size() - x - 1 > 4) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (i != x && (text[i] < '0' || text[i] > '9')) return false;
+    const int w = std::atoi(text.substr(0, x).c_str());
+    const int h = std::atoi(text.substr(x + 1).c_str());
+    if (w < 320 || h < 320 || w > 8192 || h > 8192) return false;
+    width = w;
+    height = h;
+    return true;
+}
 }  // namespace
 
 std::string CommandLine::Usage(const std::string& dataFolder) {
@@ -29,6 +43,8 @@ std::string CommandLine::Usage(const std::string& dataFolder) {
                "  --ads house|none    the offline house ads (default) or none\n"
                "  --lang KOR|ENG      the language for this run\n"
                "  --fullscreen        start in fullscreen\n"
+               "  --window WxH        the window (or headless screen) size, default 1136x852;\n"
+               "                      wider than 1.775 : 1 (1280x720, 1920x1080) lays out the wide design\n"
                "  --verbose           log the frame rate, frame time and CPU share once a minute\n"
                "  --gallery           the widget gallery (a developer screen)\n"
                "  --help              this text\n"
@@ -63,6 +79,10 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
             cl.headless = true;
         } else if (arg == "--fullscreen") {
             cl.fullscreen = true;
+        } else if (arg == "--window") {
+            std::string v = value("--window");
+            if (cl.error.empty() && !ParseWindow(v, cl.windowWidth, cl.windowHeight))
+                cl.error = "--window needs WIDTHxHEIGHT, each from 320 to 8192";
         } else if (arg == "--demo") {
             cl.demo = true;
         } else if (arg == "--verbose") {

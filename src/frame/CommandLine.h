@@ -9,6 +9,8 @@ struct CommandLine {
     bool help = false;
     bool headless = false;
     bool fullscreen = false;
+    int windowWidth = 1136;     // --window WxH: the window or headless surface in pixels
+    int windowHeight = 852;
     bool demo = false;          // play the built-in demo script (also --headless alone)
     bool demoImplied = false;   // the demo because --headless came alone
     bool verbose = false;       // --verbose: the frame rate and frame time in the log once a minute
