@@ -370,16 +370,13 @@ TEST_F(Front, ALanguageChangeCarriesTheRunIntoTheNewCatalog) {
 
 TEST_F(Front, AScreenThatCannotBeMadeYetLeadsBackToTheTitle) {
     Boot();
-    // A new story run moves to the town; until the town can be built the move says so.
+    // A new story run opens with the family's story before the town.
     ASSERT_TRUE(game->Tap("menu/new_story"));
-    ASSERT_TRUE(game->WaitForScene("5"));
-    game->Frames(3);
-    const std::string shown = game->Text("unavailable/message");
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(State()->GetSystemString("SCENE_UNAVAILABLE").rfind(shown, 0), 0u) << shown;
-    ASSERT_TRUE(game->Tap("unavailable/CLOSE"));
-    EXPECT_TRUE(game->WaitForScene("0"));
+    ASSERT_TRUE(game->WaitForScene("7"));
+    State()->NextScene(0);
+    ASSERT_TRUE(game->WaitForScene("0"));
 
+    // Loading a saved run moves to the town; until the town can be built the loading says so.
     SaveRun(1, 12);
     State()->SetSaveSlot(1);
     State()->NextScene(4);
