@@ -280,6 +280,32 @@ void EventDispatcher::dispatchKey(EventKeyboard::KeyCode code, bool pressed) {
     if (!dispatching_) cleanupRemoved();
 }
 
+void EventDispatcher::dispatchHover(const Vec2& location) {
+    deliverHover(location, !enabled_);
+}
+
+void EventDispatcher::clearHover() {
+    deliverHover(Vec2::ZERO, true);
+}
+
+void EventDispatcher::deliverHover(const Vec2& location, bool covered) {
+    collectListeners(EventListener::Type::TOUCH_ONE_BY_ONE);
+    std::vector<Ordered> ordered;
+    ordered.swap(scratch_);
+    ++dispatching_;
+    for (const Ordered& entry : ordered) entry.listener->retain();
+    for (const Ordered& entry : ordered) {
+        auto* listener = static_cast<EventListenerTouchOneByOne*>(entry.listener);
+        if (!listener->registered_ || !listener->onHover) continue;
+        if (listener->onHover(location, covered)) covered = true;
+    }
+    for (const Ordered& entry : ordered) entry.listener->release();
+    --dispatching_;
+    ordered.clear();
+    scratch_.swap(ordered);
+    if (!dispatching_) cleanupRemoved();
+}
+
 bool EventDispatcher::hasClaimedTouches() const {
     for (EventListener* l : listeners_)
         if (l->type_ == EventListener::Type::TOUCH_ONE_BY_ONE &&

@@ -40,6 +40,9 @@ public:
     // One phase of touch `id` at a point in design coordinates.
     void dispatchTouch(EventTouch::EventCode code, int id, const Vec2& location);
     void dispatchKey(EventKeyboard::KeyCode code, bool pressed);
+    // The mouse moved with no button held (hover looks), or left the window.
+    void dispatchHover(const Vec2& location);
+    void clearHover();
     // True while some listener holds a claimed touch.
     bool hasClaimedTouches() const;
 
@@ -51,6 +54,7 @@ private:
     void collectListeners(EventListener::Type type);
     void sortSceneGraphOrder();
     void cleanupRemoved();
+    void deliverHover(const Vec2& location, bool covered);
     void deliverTouch(EventListenerTouchOneByOne* listener, EventTouch& event, Touch* touch, bool& swallowed);
 
     std::vector<EventListener*> listeners_;

@@ -22,6 +22,10 @@ public:
     std::function<void(Touch*, Event*)> onTouchMoved;
     std::function<void(Touch*, Event*)> onTouchEnded;
     std::function<void(Touch*, Event*)> onTouchCancelled;
+    // The mouse pointer (no button held) at a point in design coordinates, offered to every
+    // listener front-most first. `covered` is true when a listener in front already took the
+    // point (or the pointer left the window); answer true to take it from the ones behind.
+    std::function<bool(const Vec2& location, bool covered)> onHover;
 
     EventListenerTouchOneByOne() : EventListener(Type::TOUCH_ONE_BY_ONE) {}
 

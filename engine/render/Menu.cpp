@@ -44,8 +44,32 @@ bool Menu::initWithArray(const Vector<MenuItem*>& items) {
     listener->onTouchMoved = [this](Touch* touch, Event*) { onTouchMoved(touch); };
     listener->onTouchEnded = [this](Touch* touch, Event*) { onTouchEnded(touch); };
     listener->onTouchCancelled = [this](Touch* touch, Event*) { onTouchCancelled(touch); };
+    listener->onHover = [this](const Vec2& location, bool covered) { return onHover(location, covered); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     return true;
+}
+
+bool Menu::onHover(const Vec2& location, bool covered) {
+    MenuItem* item = nullptr;
+    if (!covered && enabled_ && visible_) item = getItemAt(location);
+    setHoveredItem(item);
+    return item != nullptr;
+}
+
+// The hovered item is retained: a screen may empty the menu (removeAllChildren) under the pointer.
+void Menu::setHoveredItem(MenuItem* item) {
+    if (item == hoveredItem_) return;
+    if (item) item->retain();
+    if (hoveredItem_) {
+        hoveredItem_->setHovered(false);
+        hoveredItem_->release();
+    }
+    hoveredItem_ = item;
+    if (hoveredItem_) hoveredItem_->setHovered(true);
+}
+
+Menu::~Menu() {
+    if (hoveredItem_) hoveredItem_->release();
 }
 
 // Only menu items belong in a menu; anything else is refused.
@@ -69,6 +93,7 @@ void Menu::removeChild(Node* child, bool cleanup) {
         selectedItem_ = nullptr;
         tracking_ = false;
     }
+    if (child == hoveredItem_) setHoveredItem(nullptr);
     Layer::removeChild(child, cleanup);
 }
 
@@ -76,11 +101,16 @@ void Menu::onExit() {
     if (tracking_ && selectedItem_) selectedItem_->unselected();
     selectedItem_ = nullptr;
     tracking_ = false;
+    setHoveredItem(nullptr);
     Layer::onExit();
 }
 
 MenuItem* Menu::getItemForTouch(Touch* touch) {
-    Vec2 local = convertToNodeSpace(touch->getLocation());
+    return getItemAt(touch->getLocation());
+}
+
+MenuItem* Menu::getItemAt(const Vec2& location) {
+    Vec2 local = convertToNodeSpace(location);
     // Front-most first: the children as drawn, from the last.
     sortAllChildren();
     const auto& children = children_.data();

@@ -44,6 +44,7 @@ public:
     void addChild(Node* child, int localZOrder, const std::string& name) override;
     void removeChild(Node* child, bool cleanup = true) override;
     void onExit() override;
+    ~Menu() override;
     const char* getDescription() const override { return "Menu"; }
 
 private:
@@ -52,8 +53,14 @@ private:
     void onTouchEnded(Touch* touch);
     void onTouchCancelled(Touch* touch);
     MenuItem* getItemForTouch(Touch* touch);
+    MenuItem* getItemAt(const Vec2& location);
+
+    // The mouse pointer's item (hover look), front-most first as for a touch.
+    bool onHover(const Vec2& location, bool covered);
+    void setHoveredItem(MenuItem* item);
 
     MenuItem* selectedItem_ = nullptr;
+    MenuItem* hoveredItem_ = nullptr;
     bool enabled_ = true;
     bool tracking_ = false;
 };

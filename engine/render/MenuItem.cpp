@@ -35,15 +35,55 @@ void MenuItem::activate() {
     release();
 }
 
+MenuItem::~MenuItem() {
+    if (feedbackNode_) feedbackNode_->release();
+}
+
 void MenuItem::selected() {
     selected_ = true;
+    updateFeedbackLook();
 }
 void MenuItem::unselected() {
     selected_ = false;
+    updateFeedbackLook();
+}
+
+void MenuItem::setHovered(bool hovered) {
+    if (hovered == hovered_) return;
+    hovered_ = hovered;
+    updateFeedbackLook();
 }
 
 void MenuItem::setEnabled(bool enabled) {
     enabled_ = enabled;
+    updateFeedbackLook();
+}
+
+void MenuItem::setFeedbackNode(Node* node) {
+    if (node == feedbackNode_) return;
+    const bool wasSelected = selected_, wasHovered = hovered_;
+    selected_ = hovered_ = false;
+    updateFeedbackLook();  // the old node gets its own colour back
+    if (node) node->retain();
+    if (feedbackNode_) feedbackNode_->release();
+    feedbackNode_ = node;
+    selected_ = wasSelected;
+    hovered_ = wasHovered;
+    updateFeedbackLook();
+}
+
+void MenuItem::updateFeedbackLook() {
+    Node* target = feedbackNode_ ? feedbackNode_ : this;
+    const uint8_t tint = !enabled_ ? 255 : selected_ ? kPressedTint : hovered_ ? kHoverTint : 255;
+    if (tint == 255) {
+        if (tinted_) target->setColor(untinted_);
+        tinted_ = false;
+        return;
+    }
+    if (!tinted_) untinted_ = target->getColor();
+    tinted_ = true;
+    auto scale = [tint](uint8_t c) { return static_cast<uint8_t>(c * tint / 255); };
+    target->setColor(Color3B(scale(untinted_.r), scale(untinted_.g), scale(untinted_.b)));
 }
 
 Rect MenuItem::rect() const {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "catalog/JsonRead.h"
-#include "frame/core/GameState.h"
+#include "catalog/GameSystem.h"
 #include "frame/text/StringUtil.h"
 
 const char* const CharacterData::kEventPageKeys[EVENT_PAGE_COUNT] = {
@@ -38,11 +38,11 @@ CharacterData::CharacterData(const Json::Value& r)
 }
 
 std::string CharacterData::GetName() const {
-    return GameState::getInstance()->GetSystemString(name_);
+    return GameSystem::OwnerOf(catalog_)->GetText(name_);
 }
 
 std::string CharacterData::GetRelation() const {
-    return GameState::getInstance()->GetSystemString(relation_);
+    return GameSystem::OwnerOf(catalog_)->GetText(relation_);
 }
 
 std::string CharacterData::GetRandomDropItem() const {

@@ -8,9 +8,14 @@
 #include "catalog/ResourceData.h"
 
 // One character kind: a family member, a challenger, a rival or a boss (data/character.json).
+class GameSystem;
+
 class CharacterData {
 public:
     explicit CharacterData(const Json::Value& record);
+    // The catalog the record belongs to answers its texts (set when the catalog reads the record).
+    void SetCatalog(const GameSystem* catalog) { catalog_ = catalog; }
+
 
     const std::string& GetID() const { return id_; }
     std::string GetName() const;      // localised NAME
@@ -95,4 +100,5 @@ private:
     std::vector<std::string> drop_;
     int pages_[EVENT_PAGE_COUNT] = {};
     std::string finalSkill_;
+    const GameSystem* catalog_ = nullptr;
 };

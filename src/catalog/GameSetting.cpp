@@ -1,12 +1,11 @@
 #include "catalog/GameSetting.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "catalog/JsonRead.h"
+#include "engine/core/Application.h"
 #include "engine/core/FileUtils.h"
 #include "state/file/JsonFile.h"
 
@@ -14,13 +13,7 @@ namespace {
 constexpr const char* kSettingFile = "setting.json";
 
 bool DeviceIsKorean() {
-    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        const bool korean = locales[0].language && std::strcmp(locales[0].language, "ko") == 0;
-        SDL_free(locales);
-        return korean;
-    }
-    const char* lang = std::getenv("LANG");
-    return lang && std::strncmp(lang, "ko", 2) == 0;
+    return eng::Application::preferredLanguageCode() == "ko";
 }
 
 int Volume(const Json::Value& root, const char* key) {

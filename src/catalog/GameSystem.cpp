@@ -8,7 +8,6 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "frame/text/StringUtil.h"
-#include "state/Character.h"
 #include "state/file/JsonFile.h"
 #include "state/file/SaveContainer.h"
 
@@ -51,6 +50,27 @@ const GameSystem::DataFile GameSystem::kDataFiles[] = {
     {"data/nation.json", &GameSystem::ReadNation},       {"data/face_info.json", &GameSystem::ReadFace},
     {"data/event_day.json", &GameSystem::ReadEventDay},
 };
+
+namespace {
+GameSystem* currentCatalog = nullptr;
+GameSystem::FameKeeper fameKeeper;
+}  // namespace
+
+GameSystem* GameSystem::Current() { return currentCatalog; }
+
+void GameSystem::SetCurrent(GameSystem* catalog) { currentCatalog = catalog; }
+
+const GameSystem* GameSystem::OwnerOf(const GameSystem* catalog) {
+    static const GameSystem kEmpty;
+    if (catalog) return catalog;
+    return currentCatalog ? currentCatalog : &kEmpty;
+}
+
+void GameSystem::SetFameKeeper(const FameKeeper& keeper) { fameKeeper = keeper; }
+
+void GameSystem::FameDeleter::operator()(Character* character) const {
+    if (character && fameKeeper.free) fameKeeper.free(character);
+}
 
 GameSystem::GameSystem() = default;
 
@@ -165,18 +185,21 @@ void GameSystem::ReadDungeon(const Json::Value& r) {
 
 void GameSystem::ReadSkill(const Json::Value& r) {
     auto skill = std::make_unique<SkillData>(r);
+    skill->SetCatalog(this);
     const std::string key = skill->GetID();
     skills_[key] = std::move(skill);
 }
 
 void GameSystem::ReadItem(const Json::Value& r) {
     auto item = std::make_unique<ItemData>(r);
+    item->SetCatalog(this);
     const std::string key = item->GetID();
     items_[key] = std::move(item);
 }
 
 void GameSystem::ReadCharacter(const Json::Value& r) {
     auto character = std::make_unique<CharacterData>(r);
+    character->SetCatalog(this);
     const std::string key = character->GetID();
     characters_[key] = std::move(character);
 }
@@ -316,17 +339,19 @@ EventDay* GameSystem::GetEventDay(int day) const {
 }
 
 Character* GameSystem::GetFame(const std::string& characterId, int ending) const {
+    if (!fameKeeper.is) return nullptr;
     for (const auto& c : fame_)
-        if (c->GetData() && c->GetData()->GetID() == characterId && c->GetEnding() == ending) return c.get();
+        if (fameKeeper.is(*c, characterId, ending)) return c.get();
     return nullptr;
 }
 
 void GameSystem::AddFame(Character* character) {
-    if (character) fame_.push_back(std::make_unique<Character>(character->ToJsonData()));
+    if (character && fameKeeper.make && fameKeeper.record)
+        if (Character* copy = fameKeeper.make(fameKeeper.record(*character))) fame_.emplace_back(copy);
 }
 
 void GameSystem::DeleteFame(Character* character) {
-    std::erase_if(fame_, [character](const std::unique_ptr<Character>& c) { return c.get() == character; });
+    std::erase_if(fame_, [character](const FameEntry& c) { return c.get() == character; });
 }
 
 bool GameSystem::LoadFame() {
@@ -336,15 +361,22 @@ bool GameSystem::LoadFame() {
     if (!eng::FileUtils::getInstance()->isFileExist(path)) return false;
     Json::Value data;
     if (!LoadZip(path, data)) return false;
+    if (!fameKeeper.make) {
+        eng::log("[GameSystem] The hall of fame is not read: no keeper for its characters");
+        return false;
+    }
     for (const auto& record : JsonMember(data, "FAMILY"))
-        if (record.isObject()) fame_.push_back(std::make_unique<Character>(record));
+        if (record.isObject())
+            if (Character* entry = fameKeeper.make(record)) fame_.emplace_back(entry);
     return true;
 }
 
 bool GameSystem::SaveFame() const {
+    // Without the run layer's keeper the list could not be written back: never overwrite the file.
+    if (!fameKeeper.record) return false;
     Json::Value data(Json::objectValue);
     Json::Value& family = data["FAMILY"] = Json::Value(Json::arrayValue);
-    for (const auto& c : fame_) family.append(c->ToJsonData());
+    for (const auto& c : fame_) family.append(fameKeeper.record(*c));
     return ReplaceWritableFile("tmp.sav", kFameFile, BuildSaveContainer(Json::Value(), data));
 }
 

@@ -31,6 +31,29 @@ public:
     GameSystem();
     ~GameSystem() override;
 
+    // The catalog the game runs on (nullptr before the first one is built). GameState sets it when
+    // it builds or releases its catalog; the run layer (state/) reaches the catalog through it.
+    static GameSystem* Current();
+    static void SetCurrent(GameSystem* catalog);
+    // The catalog a record answers from: the one that read it, else (a record made outside one,
+    // by a tool or a test) the current one, else an empty catalog. Never nullptr.
+    static const GameSystem* OwnerOf(const GameSystem* catalog);
+
+    // The hall of fame holds whole characters of the run layer (state/). The run layer teaches the
+    // catalog how to make one from its save record, write it back, tell its kind and ending and
+    // free it (Character::KeepFameInCatalog), so the catalog never includes the run.
+    struct FameKeeper {
+        Character* (*make)(const Json::Value& record) = nullptr;
+        Json::Value (*record)(const Character& character) = nullptr;
+        bool (*is)(const Character& character, const std::string& characterId, int ending) = nullptr;
+        void (*free)(Character* character) = nullptr;
+    };
+    static void SetFameKeeper(const FameKeeper& keeper);
+    struct FameDeleter {
+        void operator()(Character* character) const;
+    };
+    using FameEntry = std::unique_ptr<Character, FameDeleter>;
+
     void ReadJsonData() override;
     void Release() override;
 
@@ -68,7 +91,7 @@ public:
     void DeleteFame(Character* character);
     bool LoadFame();
     bool SaveFame() const;
-    const std::vector<std::unique_ptr<Character>>& GetFameList() const { return fame_; }
+    const std::vector<FameEntry>& GetFameList() const { return fame_; }
 
     // Challenge records: the best floor per challenger.
     int GetChallengeRecord(const std::string& characterId);
@@ -145,6 +168,6 @@ private:
     std::map<int, std::unique_ptr<NationData>> nations_;
     std::map<std::string, FaceInfo> faces_;
     std::map<int, std::unique_ptr<EventDay>> eventDays_;
-    std::vector<std::unique_ptr<Character>> fame_;
+    std::vector<FameEntry> fame_;
     std::map<std::string, int> records_;
 };

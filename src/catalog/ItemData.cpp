@@ -5,7 +5,6 @@
 #include "catalog/GameSystem.h"
 #include "catalog/JsonRead.h"
 #include "catalog/SkillData.h"
-#include "frame/core/GameState.h"
 #include "frame/text/StringUtil.h"
 
 ItemData::Type ItemData::TypeFromText(const std::string& text) {
@@ -33,8 +32,8 @@ ItemData::ItemData(const Json::Value& r)
 
 const std::string& ItemData::GetName() const {
     if (cachedName_.empty()) {
-        cachedName_ = GameState::getInstance()->GetSystemString(name_);
-        const GameSystem* system = GameState::getSystem();
+        cachedName_ = GameSystem::OwnerOf(catalog_)->GetText(name_);
+        const GameSystem* system = GameSystem::OwnerOf(catalog_);
         const SkillData* taught = system && type_ == TYPE_BOOK ? system->FindSkillData(skill_) : nullptr;
         if (taught) ReplaceString(cachedName_, "{N}", taught->GetName());
     }
@@ -42,12 +41,12 @@ const std::string& ItemData::GetName() const {
 }
 
 std::string ItemData::GetHelp() const {
-    return GameState::getInstance()->GetSystemString(help_);
+    return GameSystem::OwnerOf(catalog_)->GetText(help_);
 }
 
 std::vector<std::pair<ItemData*, int>> ItemData::GetMaterialList() const {
     std::vector<std::pair<ItemData*, int>> list;
-    const GameSystem* system = GameState::getSystem();
+    const GameSystem* system = GameSystem::OwnerOf(catalog_);
     for (const auto& entry : SplitString(material_)) {
         const auto parts = SplitString(entry, ":");
         if (parts.empty()) continue;

@@ -7,6 +7,8 @@
 #include <vector>
 
 // One item kind (data/item.json).
+class GameSystem;
+
 class ItemData {
 public:
     enum Type {
@@ -19,6 +21,9 @@ public:
         TYPE_MATERIAL = 6,
     };
     explicit ItemData(const Json::Value& record);
+    // The catalog the record belongs to answers its texts (set when the catalog reads the record).
+    void SetCatalog(const GameSystem* catalog) { catalog_ = catalog; }
+
 
     const std::string& GetID() const { return id_; }
     // The localised name, fixed on first use; a book's "{N}" becomes the name of the skill it teaches.
@@ -49,4 +54,5 @@ private:
     bool dungeon_ = false, town_ = false;
     std::string material_;
     mutable std::string cachedName_;
+    const GameSystem* catalog_ = nullptr;
 };

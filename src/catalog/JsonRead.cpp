@@ -64,3 +64,13 @@ bool JsonFlag(const Json::Value& object, const char* key) {
     const Json::Value& v = JsonMember(object, key);
     return v.isString() && String2Bool(v.asString());
 }
+
+bool JsonIntIn(const Json::Value& value, int low, int high) {
+    if (!value.isInt() || value.isBool()) return false;
+    const int v = value.asInt();
+    return v >= low && v <= high;
+}
+
+bool JsonIsText(const Json::Value& value) {
+    return value.isString();
+}

@@ -17,3 +17,8 @@ int JsonInt(const Json::Value& value);
 int JsonInt(const Json::Value& object, const char* key);
 // A data flag: the text "O" only.
 bool JsonFlag(const Json::Value& object, const char* key);
+
+// Checks for the tools and the import, which refuse a file the game would have to repair: an
+// integer (a whole real counts) within [low, high]; a text.
+bool JsonIntIn(const Json::Value& value, int low, int high);
+bool JsonIsText(const Json::Value& value);

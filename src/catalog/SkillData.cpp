@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "catalog/JsonRead.h"
-#include "frame/core/GameState.h"
+#include "catalog/GameSystem.h"
 
 SkillData::Type SkillData::TypeFromText(const std::string& text) {
     static const std::pair<const char*, Type> kTypes[] = {
@@ -27,9 +27,9 @@ SkillData::SkillData(const Json::Value& r)
       relate_(JsonText(r, "SKILL")) {}
 
 std::string SkillData::GetName() const {
-    return GameState::getInstance()->GetSystemString(id_);
+    return GameSystem::OwnerOf(catalog_)->GetText(id_);
 }
 
 std::string SkillData::GetHelp() const {
-    return GameState::getInstance()->GetSystemString(help_);
+    return GameSystem::OwnerOf(catalog_)->GetText(help_);
 }

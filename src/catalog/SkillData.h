@@ -5,6 +5,8 @@
 #include <string>
 
 // One skill (data/skill.json). The ID is also the system-string key of its name.
+class GameSystem;
+
 class SkillData {
 public:
     enum Type {
@@ -17,6 +19,9 @@ public:
         TYPE_FINAL = 6,
     };
     explicit SkillData(const Json::Value& record);
+    // The catalog the record belongs to answers its texts (set when the catalog reads the record).
+    void SetCatalog(const GameSystem* catalog) { catalog_ = catalog; }
+
 
     const std::string& GetID() const { return id_; }
     std::string GetName() const;
@@ -42,4 +47,5 @@ private:
     std::string effect_;
     int effectFrame_ = 0;
     std::string sound_, relate_;
+    const GameSystem* catalog_ = nullptr;
 };

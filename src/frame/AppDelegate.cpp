@@ -11,9 +11,14 @@
 #include "engine/core/Scene.h"
 #include "frame/GalleryScene.h"
 #include "frame/core/GameState.h"
+#include "frame/core/ScreenUtil.h"
+#include "frame/text/StringUtil.h"
 #include "frame/HouseAdCard.h"
 #include "frame/LogoScene.h"
+#include "frame/SceneManager.h"
+#include "state/SaveCheck.h"
 #include "state/file/SaveContainer.h"
+#include "system/SystemLayer.h"
 #include "system/service/AdServiceHelper.h"
 #include "system/service/HostBridge.h"
 #include "system/service/HouseAdService.h"
@@ -29,6 +34,7 @@ constexpr float kWideRatio = 1.775f;
 AppDelegate::AppDelegate() : AppDelegate(Options{}) {}
 
 AppDelegate::AppDelegate(const Options& options) : options_(options) {
+    SceneManager::RegisterScenes();
     std::srand(options_.seeded ? options_.seed : static_cast<unsigned int>(std::time(nullptr)));
     eng::GLContextAttrs attrs;
     attrs.red = attrs.green = attrs.blue = attrs.alpha = 8;
@@ -71,13 +77,10 @@ void AppDelegate::InstallServices() const {
             eng::Director::getInstance()->resume();
             GameSound::getInstance()->ResumeMusic();
         });
-    // An import must be a save the game can read before it may replace a slot.
-    HostBridge::Install(std::make_unique<DesktopHostBridge>(
-        [](const std::vector<unsigned char>& bytes) {
-            Json::Value info, data;
-            return ReadZipInfo(bytes.data(), bytes.size(), "import", info) &&
-                   ReadZipData(bytes.data(), bytes.size(), "import", data);
-        }));
+    // An import must be a story save the game can show before it may replace a slot.
+    HostBridge::Install(std::make_unique<DesktopHostBridge>([](const std::vector<unsigned char>& bytes) {
+        return SaveCheck::CheckImport(bytes.data(), bytes.size(), "import");
+    }));
 }
 
 eng::Scene* AppDelegate::CreateFirstScene() const {
@@ -104,6 +107,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
         GameState::getInstance()->GetAdHelper()->Update(dt);
         MainThread::Drain();
     });
+    // F12's note, in the player's language.
+    eng::Application::getInstance()->setScreenshotNoteText([](const std::string& name) {
+        std::string text = SystemText("SCREENSHOT_SAVED");
+        if (text.empty()) return name;
+        ReplaceString(text, "{N}", name);
+        return text;
+    });
     eng::Scene* first = CreateFirstScene();
     if (!first) {
         eng::log("[AppDelegate] The first scene could not be made");
@@ -116,6 +126,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() {
     eng::Director::getInstance()->stopAnimation();
     GameSound::getInstance()->PauseMusic();
+}
+
+void AppDelegate::applicationWillTerminate() {
+    SystemLayer::SaveIfShown();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

@@ -3,16 +3,23 @@
 #include <string>
 
 #include "engine/core/Scene.h"
+#include "dungeon/Dungeon.h"
 #include "engine/core/TransitionFade.h"
+#include "festival/BoatRace.h"
+#include "festival/CardGame.h"
 #include "frame/FrontScenes.h"
 #include "story/Story.h"
+#include "town/Town.h"
 
-namespace {
-std::map<int, SceneManager::Factory>& Table() {
+void SceneManager::RegisterScenes() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
     // One row per scene; Move reads NEXT_SCENE and TEXT, Story and NewFameHall the whole object.
-    static std::map<int, SceneManager::Factory> factories = {
+    const std::map<int, Factory> rows = {
         {SCENE_TITLE, [](const Json::Value&) { return TitleScene::createScene(); }},
         {SCENE_STAFF, [](const Json::Value&) { return StaffScene::createScene(); }},
+        {SCENE_DUNGEON, [](const Json::Value&) { return Dungeon::scene(); }},
         {SCENE_LOADING, [](const Json::Value&) { return LoadingScene::createScene(); }},
         {SCENE_MOVE,
          [](const Json::Value& p) {
@@ -20,31 +27,25 @@ std::map<int, SceneManager::Factory>& Table() {
              const std::string text = p.isObject() && p["TEXT"].isString() ? p["TEXT"].asString() : "";
              return MoveScene::createScene(next, text);
          }},
+        {SCENE_BOAT_RACE, [](const Json::Value&) { return BoatRace::scene(); }},
+        {SCENE_CARD_GAME, [](const Json::Value&) { return CardGame::scene(); }},
+        {SCENE_TOWN, [](const Json::Value&) { return Town::scene(); }},
         {SCENE_STORY, [](const Json::Value& p) { return Story::scene(p); }},
     };
-    return factories;
+    for (const auto& [scene, factory] : rows) SceneManagerBase::SetFactory(scene, factory);
 }
-}  // namespace
 
-const std::map<int, SceneManager::Factory>& SceneManager::Factories() { return Table(); }
+const std::map<int, SceneManager::Factory>& SceneManager::Factories() {
+    RegisterScenes();
+    return SceneManagerBase::Factories();
+}
 
 void SceneManager::SetFactory(int scene, Factory factory) {
-    if (factory)
-        Table()[scene] = std::move(factory);
-    else
-        Table().erase(scene);
+    RegisterScenes();
+    SceneManagerBase::SetFactory(scene, std::move(factory));
 }
 
 std::string SceneManager::SceneIdOf(const eng::Scene* scene) {
     if (auto* fade = dynamic_cast<const eng::TransitionFade*>(scene)) scene = fade->getInScene();
     return scene ? scene->getName() : std::string();
-}
-
-eng::Scene* SceneManager::GetNextSceneCore(int scene, const Json::Value& parameters) {
-    const auto& factories = Factories();
-    auto it = factories.find(scene);
-    if (it == factories.end()) return nullptr;
-    eng::Scene* made = it->second(parameters);
-    if (made) made->setName(std::to_string(scene));
-    return made;
 }

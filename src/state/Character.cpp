@@ -8,8 +8,8 @@
 #include "catalog/GameSystem.h"
 #include "catalog/ItemData.h"
 #include "catalog/JsonRead.h"
+#include "engine/core/Log.h"
 #include "catalog/SkillData.h"
-#include "frame/core/GameState.h"
 #include "frame/text/StringUtil.h"
 
 namespace {
@@ -18,15 +18,36 @@ int Clamp(long long v) {
         std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-std::unique_ptr<Item> ReadItem(const Json::Value& record, const char* key) {
+// An equipped piece: a record of a kind the catalog has; a count below 1 becomes 1 (a piece's count
+// is 1 + its upgrade level).
+std::unique_ptr<Item> ReadItem(const Json::Value& record, const char* key, const std::string& who) {
     const Json::Value& value = JsonMember(record, key);
-    if (!value.isObject()) return nullptr;
+    if (value.isNull()) return nullptr;
+    if (!value.isObject()) {
+        eng::log("[Character] %s of %s is not a record, dropped", key, who.c_str());
+        return nullptr;
+    }
     auto item = std::make_unique<Item>(value);
-    return item->GetData() ? std::move(item) : nullptr;
+    if (!item->GetData()) {
+        eng::log("[Character] %s of %s has an unknown kind, dropped : %s", key, who.c_str(), JsonText(value, "ID").c_str());
+        return nullptr;
+    }
+    if (item->GetCount() < 1) {
+        eng::log("[Character] %s of %s had the count %d, now 1", key, who.c_str(), item->GetCount());
+        item = std::make_unique<Item>(item->GetData(), 1);
+    }
+    return item;
+}
+
+// A counter read from a save, kept within [low, high]; a repair is logged.
+int Bounded(int value, int low, int high, const char* key, const std::string& who) {
+    const int kept = std::clamp(value, low, std::max(low, high));
+    if (kept != value) eng::log("[Character] %s of %s was %d, now %d", key, who.c_str(), value, kept);
+    return kept;
 }
 
 const GameSystem* Catalog() {
-    return GameState::getSystem();
+    return GameSystem::Current();
 }
 }  // namespace
 
@@ -39,20 +60,27 @@ Character::Character(CharacterData* data, int level) {
 }
 
 Character::Character(const Json::Value& r) {
-    Init(Catalog() ? Catalog()->FindCharacterData(JsonText(r, "ID")) : nullptr, 1);
+    const std::string who = JsonText(r, "ID");
+    Init(Catalog() ? Catalog()->FindCharacterData(who) : nullptr, 1);
+    constexpr int kMax = std::numeric_limits<int>::max();
+    // The level first: the bounds of the points follow from it.
+    level_ = Bounded(JsonInt(r, "LEVEL"), 1, kMax, "LEVEL", who);
     hp_ = JsonInt(r, "HP");
     sp_ = JsonInt(r, "SP");
-    level_ = JsonInt(r, "LEVEL");
-    exp_ = JsonInt(r, "EXP");
-    love_ = JsonInt(r, "LOVE");
-    study_ = JsonInt(r, "STUDY");
-    training_ = JsonInt(r, "TRAINING");
-    alba_ = JsonInt(r, "ALBA");
+    if (data_) {
+        hp_ = Bounded(hp_, 0, GetHpMax(), "HP", who);
+        sp_ = Bounded(sp_, 0, GetSpMax(), "SP", who);
+    }
+    exp_ = Bounded(JsonInt(r, "EXP"), 0, kMax, "EXP", who);
+    love_ = Bounded(JsonInt(r, "LOVE"), 0, 5, "LOVE", who);
+    study_ = Bounded(JsonInt(r, "STUDY"), 0, kMax, "STUDY", who);
+    training_ = Bounded(JsonInt(r, "TRAINING"), 0, kMax, "TRAINING", who);
+    alba_ = Bounded(JsonInt(r, "ALBA"), 0, kMax, "ALBA", who);
     ending_ = JsonInt(r, "ENDING");
     ParseSkill(JsonText(r, "SKILL"));
-    weapon_ = ReadItem(r, "WEAPON");
-    weapon2_ = ReadItem(r, "WEAPON2");
-    armor_ = ReadItem(r, "ARMOR");
+    weapon_ = ReadItem(r, "WEAPON", who);
+    weapon2_ = ReadItem(r, "WEAPON2", who);
+    armor_ = ReadItem(r, "ARMOR", who);
 }
 
 Character::~Character() = default;
@@ -310,4 +338,16 @@ int Character::ExpectDamage(const Character* attacker, const Skill* skill) const
     if (HasEndureSkill(skill->GetData()->GetID())) d /= 5;
     if (armor_) d -= armor_->GetPoint();
     return Clamp(std::max<long long>(d, 1));
+}
+
+void Character::KeepFameInCatalog() {
+    GameSystem::FameKeeper keeper;
+    keeper.make = [](const Json::Value& record) { return new Character(record); };
+    keeper.record = [](const Character& character) { return character.ToJsonData(); };
+    keeper.is = [](const Character& character, const std::string& characterId, int ending) {
+        return character.GetData() && character.GetData()->GetID() == characterId &&
+               character.GetEnding() == ending;
+    };
+    keeper.free = [](Character* character) { delete character; };
+    GameSystem::SetFameKeeper(keeper);
 }

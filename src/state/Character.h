@@ -27,6 +27,9 @@ public:
 
     void Init(CharacterData* data, int level);
     Json::Value ToJsonData() const;
+    // Teaches the catalog to keep characters in its hall of fame (the catalog sits below the run
+    // and cannot include it); GameState does this before it builds a catalog.
+    static void KeepFameInCatalog();
 
     CharacterData* GetData() const { return data_; }
     int GetHp() const { return hp_; }

@@ -8,14 +8,14 @@
 #include "catalog/ItemData.h"
 #include "catalog/JsonRead.h"
 #include "catalog/NationData.h"
+#include "catalog/SceneId.h"
 #include "catalog/SkillData.h"
 #include "engine/core/Log.h"
-#include "frame/core/GameState.h"
 #include "state/file/JsonFile.h"
 
 namespace {
 const GameSystem* Catalog() {
-    return GameState::getSystem();
+    return GameSystem::Current();
 }
 
 ItemData* FindKind(const std::string& id) {
@@ -336,27 +336,43 @@ std::vector<ItemData*> GameData::GetCookItemList() const {
 bool GameData::NextDay() {
     AddAsset("TURN", 1);
     if (GetAsset("TURN") % 30 == 0) AddAsset("NATION", 1);
-    Save(0);
     const EventDay* event = Catalog() ? Catalog()->GetEventDay(GetAsset("TURN")) : nullptr;
-    if (event) {
-        Json::Value parameters(Json::objectValue);
-        parameters["PAGE"] = event->GetPage();
+    const int towerEnd = event ? 0 : GetAsset("TOWER_END_EVENT");
+    // The day's story is settled before the save: the tower's end event leaves the run (so it is
+    // never applied twice), and the story about to play is marked in the slot so that a load
+    // plays it again when the player quit before it ended.
+    int story = 0;
+    if (event) story = event->GetPage();
+    if (towerEnd >= 1) {
+        SetAsset("TOWER_END_EVENT", 0);
+        story = towerEnd;
+    }
+    SetAsset("DAY_STORY", story);
+    Save(0);
+    SetAsset("DAY_STORY", 0);
+    if (story < 1) return false;
+    return StartDayStory(story);
+}
+
+bool GameData::ResumeDayStory() {
+    const int story = GetAsset("DAY_STORY");
+    if (story < 1) return false;
+    SetAsset("DAY_STORY", 0);
+    return StartDayStory(story);
+}
+
+bool GameData::StartDayStory(int page) {
+    const EventDay* event = Catalog() ? Catalog()->GetEventDay(GetAsset("TURN")) : nullptr;
+    Json::Value parameters(Json::objectValue);
+    parameters["PAGE"] = page;
+    if (event && event->GetPage() == page) {
         parameters["NEXT_SCENE"] = event->GetNext();
         parameters["BACK"] = event->GetBg();
-        GameState::getInstance()->NextScene(7, parameters);
-        return true;
-    }
-    const int towerEnd = GetAsset("TOWER_END_EVENT");
-    if (towerEnd >= 1) {
-        Json::Value parameters(Json::objectValue);
-        parameters["PAGE"] = towerEnd;
-        parameters["NEXT_SCENE"] = 6;
+    } else {
+        parameters["NEXT_SCENE"] = SCENE_TOWN;
         parameters["BACK"] = "FIRST_BACK";
-        GameState::getInstance()->NextScene(7, parameters);
-        SetAsset("TOWER_END_EVENT", 0);
-        return true;
     }
-    return false;
+    return RequestScene(SCENE_STORY, parameters);
 }
 
 void GameData::SaveCore(Json::Value& info, Json::Value& data) {
@@ -382,21 +398,56 @@ void GameData::SaveCore(Json::Value& info, Json::Value& data) {
     for (const auto& id : uniqueItems_) unique.append(id);
 }
 
-void GameData::LoadCore(Json::Value& data) {
-    const Json::Value& assets = JsonMember(data, "ASSET");
-    if (assets.isObject())
-        for (const auto& name : assets.getMemberNames())
-            if (auto it = assets_.find(name); it != assets_.end()) it->second->Set(JsonInt(assets[name]));
-    const Json::Value& texts = JsonMember(data, "TEXT_ASSET");
-    if (texts.isObject())
-        for (const auto& name : texts.getMemberNames())
-            if (auto it = textAssets_.find(name); it != textAssets_.end())
-                it->second->Set(JsonText(texts[name]));
+bool GameData::LoadCore(Json::Value& data) {
+    // The family decides whether the save can be used at all: check it before the run changes.
+    const Json::Value& family = JsonMember(data, "FAMILY");
+    int known = 0;
+    for (const auto& record : family)
+        if (record.isObject() && Catalog() && Catalog()->FindCharacterData(JsonText(record, "ID"))) ++known;
+    if (known == 0) {
+        eng::log("[GameData::LoadCore] No family member of a known kind, the save cannot be loaded");
+        return false;
+    }
 
-    for (const auto& record : JsonMember(data, "FAMILY")) {
-        if (!record.isObject()) continue;
-        family_.push_back(std::make_unique<Character>(record));
-        if (JsonText(record, "ID") == "HERO") me_ = family_.back().get();
+    const Json::Value& assets = JsonMember(data, "ASSET");
+    if (assets.isObject()) {
+        for (const auto& name : assets.getMemberNames()) {
+            auto it = assets_.find(name);
+            if (it == assets_.end()) continue;
+            const Json::Value& value = assets[name];
+            if (!value.isNumeric() || value.isBool()) {
+                eng::log("[GameData::LoadCore] ASSET %s is not a number, ignored", name.c_str());
+                continue;
+            }
+            it->second->Set(JsonInt(value));
+        }
+    }
+    const Json::Value& texts = JsonMember(data, "TEXT_ASSET");
+    if (texts.isObject()) {
+        for (const auto& name : texts.getMemberNames()) {
+            auto it = textAssets_.find(name);
+            if (it == textAssets_.end()) continue;
+            if (!texts[name].isString()) {
+                eng::log("[GameData::LoadCore] TEXT_ASSET %s is not a text, ignored", name.c_str());
+                continue;
+            }
+            it->second->Set(JsonText(texts[name]));
+        }
+    }
+
+    for (const auto& record : family) {
+        if (!record.isObject()) {
+            eng::log("[GameData::LoadCore] A family entry is not a record, ignored");
+            continue;
+        }
+        auto member = std::make_unique<Character>(record);
+        // A member without a kind would break every screen that asks for it: dropped, as items are.
+        if (!member->GetData()) {
+            eng::log("[GameData::LoadCore] Family member dropped, unknown kind : %s", JsonText(record, "ID").c_str());
+            continue;
+        }
+        family_.push_back(std::move(member));
+        if (family_.back()->GetData()->GetID() == "HERO") me_ = family_.back().get();
     }
     // A challenge save holds the challenger alone, without a hero: the first member leads then.
     if (!me_ && !family_.empty()) me_ = family_.front().get();
@@ -405,12 +456,36 @@ void GameData::LoadCore(Json::Value& data) {
 
     // Items whose kind the catalog no longer has are dropped rather than kept as empty entries.
     for (const auto& record : JsonMember(data, "ITEM")) {
-        if (!record.isObject()) continue;
+        if (!record.isObject()) {
+            eng::log("[GameData::LoadCore] An item entry is not a record, ignored");
+            continue;
+        }
         auto item = std::make_unique<Item>(record);
-        if (item->GetData()) items_.push_back(std::move(item));
+        if (!item->GetData()) {
+            eng::log("[GameData::LoadCore] Item dropped, unknown kind : %s", JsonText(record, "ID").c_str());
+            continue;
+        }
+        if (item->GetCount() < 1) {
+            eng::log("[GameData::LoadCore] Item dropped, count %d : %s", item->GetCount(),
+                     item->GetData()->GetID().c_str());
+            continue;
+        }
+        items_.push_back(std::move(item));
     }
     SortItem();
-    for (const auto& n : JsonMember(data, "TUTORIAL_DONE")) tutorials_.insert(JsonInt(n));
-    for (const auto& id : JsonMember(data, "UNIQUE_ITEM"))
-        if (id.isString()) uniqueItems_.insert(id.asString());
+    for (const auto& n : JsonMember(data, "TUTORIAL_DONE")) {
+        if (!n.isInt() || n.isBool()) {
+            eng::log("[GameData::LoadCore] A tutorial entry is not a whole number, ignored");
+            continue;
+        }
+        tutorials_.insert(JsonInt(n));
+    }
+    for (const auto& id : JsonMember(data, "UNIQUE_ITEM")) {
+        if (!id.isString()) {
+            eng::log("[GameData::LoadCore] A unique item entry is not a text, ignored");
+            continue;
+        }
+        uniqueItems_.insert(JsonText(id));
+    }
+    return true;
 }

@@ -82,17 +82,28 @@ public:
     void CreateTownItem();
     const std::vector<ItemData*>& GetShopItemList() const { return shop_; }
     const std::vector<ItemData*>& GetBookstoreItemList() const { return bookstore_; }
+    // The stock itself: the shop screen takes bought units out of it for the rest of the visit.
+    std::vector<ItemData*>& GetShopItemList() { return shop_; }
+    std::vector<ItemData*>& GetBookstoreItemList() { return bookstore_; }
     std::vector<ItemData*> GetMakeItemList() const;
     std::vector<ItemData*> GetCookItemList() const;
 
     // Adds a day, moves on to the next nation every 30 days, saves slot 0 and starts the day's
-    // story when there is one (answers true then).
+    // story when there is one (answers true when the switch to it started). The slot is written
+    // with the day's story marked (DAY_STORY) and the tower's end event already taken out.
     bool NextDay();
+    // A run loaded from a slot written just before its day's story: plays that story now (answers
+    // true when the switch started). The mark is cleared either way.
+    bool ResumeDayStory();
 
-    void LoadCore(Json::Value& data) override;
+    // Repairs what it can, with one log line each: members of a kind the catalog no longer has are
+    // dropped (false when none is left), stacks below 1 and malformed entries are left out, points
+    // are kept within their bounds.
+    bool LoadCore(Json::Value& data) override;
     void SaveCore(Json::Value& info, Json::Value& data) override;
 
 private:
+    bool StartDayStory(int page);
     using SlotOf = std::unique_ptr<Item> (Character::*)(std::unique_ptr<Item>);
     using SlotItem = Item* (Character::*)() const;
     void Equip(Character* character, Item* item, SlotOf slot);

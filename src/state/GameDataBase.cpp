@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "engine/core/FileUtils.h"
-#include "frame/core/GameState.h"
+#include "engine/core/Log.h"
+#include "frame/text/StringUtil.h"
 #include "state/file/JsonFile.h"
 #include "state/file/SaveContainer.h"
 
@@ -20,11 +21,11 @@ std::string GameDataBase::TimeText(const std::tm& t) {
 }
 
 std::string GameDataBase::SlotPath() {
-    return GetWritablePath() + GameState::getInstance()->GetSaveFilename();
+    return GetWritablePath() + GetSaveFilename();
 }
 
 bool GameDataBase::Save(int slot) {
-    GameState::getInstance()->SetSaveSlot(slot);
+    SetSaveSlot(slot);
     return Save();
 }
 
@@ -37,12 +38,12 @@ bool GameDataBase::Save() {
     info["TIME"] = TimeText(local);
     Json::Value data(Json::objectValue);
     SaveCore(info, data);
-    return ReplaceWritableFile("tmp.sav", GameState::getInstance()->GetSaveFilename(),
+    return ReplaceWritableFile("tmp.sav", GetSaveFilename(),
                                BuildSaveContainer(info, data));
 }
 
 bool GameDataBase::IsLoadAble(int slot) {
-    GameState::getInstance()->SetSaveSlot(slot);
+    SetSaveSlot(slot);
     return IsLoadAble();
 }
 
@@ -55,13 +56,31 @@ bool GameDataBase::LoadInfo(Json::Value& out) {
 }
 
 bool GameDataBase::Load(int slot) {
-    GameState::getInstance()->SetSaveSlot(slot);
+    SetSaveSlot(slot);
     return Load();
 }
 
 bool GameDataBase::Load() {
     Json::Value data;
     if (!LoadZip(SlotPath(), data)) return false;
-    LoadCore(data);
-    return true;
+    return LoadCore(data);
+}
+
+namespace {
+std::string saveFilename;
+GameDataBase::SceneRequest sceneRequest;
+}  // namespace
+
+void GameDataBase::SetSaveSlot(int slot) { saveFilename = "game" + Number2String(slot) + ".sav"; }
+
+const std::string& GameDataBase::GetSaveFilename() { return saveFilename; }
+
+void GameDataBase::SetSceneRequest(SceneRequest request) { sceneRequest = std::move(request); }
+
+bool GameDataBase::RequestScene(int scene, const Json::Value& parameters) {
+    if (!sceneRequest) {
+        eng::log("[GameData] No scene switching for scene %d", scene);
+        return false;
+    }
+    return sceneRequest(scene, parameters);
 }

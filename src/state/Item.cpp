@@ -7,7 +7,6 @@
 #include "catalog/ItemData.h"
 #include "catalog/JsonRead.h"
 #include "catalog/SkillData.h"
-#include "frame/core/GameState.h"
 #include "frame/text/StringUtil.h"
 
 namespace {
@@ -19,7 +18,7 @@ int Clamp(long long v) {
 }  // namespace
 
 Item::Item(const Json::Value& record) : count_(JsonInt(record, "COUNT")) {
-    const GameSystem* system = GameState::getSystem();
+    const GameSystem* system = GameSystem::Current();
     data_ = system ? system->FindItemData(JsonText(record, "ID")) : nullptr;
 }
 
@@ -93,7 +92,7 @@ std::string Item::GetHelp() const {
             ReplaceString(help, "{P}", data_->GetPoint2());
             break;
         case ItemData::TYPE_WEAPON: {
-            const GameSystem* system = GameState::getSystem();
+            const GameSystem* system = GameSystem::Current();
             const SkillData* skill = system ? system->FindSkillData(data_->GetSkill()) : nullptr;
             if (skill) ReplaceString(help, "{SKILL}", skill->GetName());
             ReplaceString(help, "{P}", GetPoint());

@@ -4,6 +4,7 @@
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "state/SaveCheck.h"
 #include "state/file/JsonFile.h"
 #include "state/file/SaveContainer.h"
 
@@ -11,7 +12,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: savetool dump FILE\n"
     "       savetool pack INFO.json DATA.json OUT\n"
-    "       savetool check FILE\n";
+    "       savetool check FILE   (ok, or the first thing the game could not show or load)\n";
 
 // Collects the reader's log lines so that they can be shown as the reason.
 class Reasons {
@@ -56,6 +57,12 @@ int Check(const std::string& path, std::ostream& out) {
     Reasons reasons;
     if (!ReadBoth(path, info, data)) {
         out << reasons.text();
+        return 1;
+    }
+    const SaveCheck::Kind kind = SaveCheck::Guess(info, data);
+    const std::string fault = SaveCheck::Check(kind, info, data);
+    if (!fault.empty()) {
+        out << "Not a valid " << SaveCheck::KindName(kind) << " : " << fault << " : " << path << "\n";
         return 1;
     }
     out << "ok\n";

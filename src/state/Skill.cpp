@@ -5,7 +5,6 @@
 
 #include "catalog/GameSystem.h"
 #include "catalog/SkillData.h"
-#include "frame/core/GameState.h"
 #include "frame/text/StringUtil.h"
 
 void Skill::LevelUp(int n) {
@@ -23,7 +22,7 @@ std::string Skill::GetSkillString() const {
 std::string Skill::HelpWithSkill() const {
     if (!data_) return std::string();
     std::string help = data_->GetHelp();
-    const GameSystem* system = GameState::getSystem();
+    const GameSystem* system = GameSystem::Current();
     const SkillData* related = system ? system->FindSkillData(data_->GetRelateSkill()) : nullptr;
     if (related) ReplaceString(help, "{SKILL}", related->GetName());
     return help;

@@ -30,6 +30,12 @@ bool TouchBlockLayer::initWithBlockColor(const eng::Color4B& color) {
     listener->onTouchCancelled = [this](eng::Touch* touch, eng::Event* event) {
         onTouchCancelled(touch, event);
     };
+    // What a blocking layer covers is not hovered either: the buttons behind it keep their look.
+    listener->onHover = [this](const eng::Vec2& location, bool) {
+        for (const eng::Node* node = this; node; node = node->getParent())
+            if (!node->isVisible()) return false;
+        return eng::Rect(eng::Vec2::ZERO, getContentSize()).containsPoint(convertToNodeSpace(location));
+    };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     return true;
 }

@@ -30,7 +30,13 @@ TEST(CommandLine, OptionsAndRefusals) {
         {"--seed"},          {"--seed", "-1"},     {"--seed", "12x"},       {"--seed", "4294967296"},
         {"--ads", "always"}, {"--lang", "FRA"},    {"--script"},            {"--frobnicate"},
         {"--demo", "--script", "a.script"},
+        {"--window", "1280"}, {"--window", "x720"}, {"--window", "100x720"}, {"--window", "1280x72000"},
+        {"--window", "12a0x720"},
     };
     for (const auto& args : refused) EXPECT_FALSE(Parse(args).error.empty()) << args[0];
     EXPECT_EQ(Parse({"--seed", "4294967295"}).app.seed, 4294967295u);
+    const CommandLine wide = Parse({"--window", "1920x1080"});
+    EXPECT_TRUE(wide.error.empty()) << wide.error;
+    EXPECT_EQ(wide.windowWidth, 1920);
+    EXPECT_EQ(wide.windowHeight, 1080);
 }

@@ -73,7 +73,7 @@ inline std::map<std::string, std::string> BaseDataFiles() {
          R"([{"ID":"TURN","DEFAULT":0,"MIN":0,"MAX":200,"SAVE":"O"},{"ID":"NATION","DEFAULT":0,"MIN":0,"MAX":6,"SAVE":"O"},
              {"ID":"GOLD","DEFAULT":500,"MIN":0,"SAVE":"O"},{"ID":"KEY","DEFAULT":1,"MIN":0,"MAX":99,"SAVE":"O"},
              {"ID":"LAST_FLOOR","DEFAULT":0,"SAVE":"O"},{"ID":"GAME_MODE","DEFAULT":0,"SAVE":"O"},
-             {"ID":"TOWER_END_EVENT","DEFAULT":0,"SAVE":"O"},{"ID":"STAGE","DEFAULT":0,"SAVE":"O"},
+             {"ID":"TOWER_END_EVENT","DEFAULT":0,"SAVE":"O"},{"ID":"DAY_STORY","DEFAULT":0,"SAVE":"O"},{"ID":"STAGE","DEFAULT":0,"SAVE":"O"},
              {"ID":"CAPPED","DEFAULT":50,"MAX":10},{"ID":"SCRATCH","DEFAULT":3}])"},
         {"text_asset.json",
          R"([{"ID":"BOAT_RECORD","SAVE":"O"},{"ID":"CHALLENGE_BOX","SAVE":"O"},{"ID":"NOTE"}])"},

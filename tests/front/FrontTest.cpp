@@ -22,6 +22,8 @@
 
 namespace {
 GameState* State() { return GameState::getInstance(); }
+// A message box shows a text line by line; the first line is the first label under it.
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 // A game booted to the title.
 struct Front : ::testing::Test {
@@ -109,7 +111,7 @@ TEST_F(Front, StaffBackTwiceSwitchesOnce) {
     State()->SetSceneSwitcher([&](int scene, const Json::Value&) { switches += scene == 0; });
     game->Back();
     game->Back();
-    ASSERT_TRUE(game->Tap("cancel"));
+    ASSERT_TRUE(game->Tap("back"));
     EXPECT_EQ(switches, 1);
 }
 
@@ -290,7 +292,8 @@ TEST_F(Front, DeleteExportAndImportThroughTheSlotScreen) {
     ASSERT_EQ(exported.size(), 1u);
     EXPECT_EQ(exported[0].rfind("game3_", 0), 0u);
     EXPECT_EQ(fu->getStringFromFile(Path("export/") + exported[0]), fu->getStringFromFile(Path("game3.sav")));
-    EXPECT_EQ(game->Text("saves/warning/message"), State()->GetSystemString("EXPORT_END"));
+    // The player hears where the file went.
+    EXPECT_EQ(game->Text("saves/warning/message"), FirstLine(State()->GetSystemString("EXPORT_END")));
     ASSERT_TRUE(game->Tap("saves/warning/CLOSE"));
 
     // Import: a file that is no save is refused before the slot is touched; a save replaces it.
@@ -306,11 +309,14 @@ TEST_F(Front, DeleteExportAndImportThroughTheSlotScreen) {
     ASSERT_TRUE(game->Tap("saves/question/OK"));
     game->Frames(2);
     EXPECT_EQ(fu->getStringFromFile(Path("game4.sav")), before);
+    EXPECT_EQ(game->Text("saves/warning/message"), FirstLine(State()->GetSystemString("IMPORT_FAILED")));
+    ASSERT_TRUE(game->Tap("saves/warning/CLOSE"));
     State()->SetBackupFIlename("good.sav");
     ASSERT_TRUE(game->Tap("saves/slots/menu/slot4"));
     ASSERT_TRUE(game->Tap("saves/question/OK"));
     game->Frames(2);
     EXPECT_EQ(fu->getStringFromFile(Path("game4.sav")), fu->getStringFromFile(Path("game3.sav")));
+    EXPECT_EQ(game->Text("saves/warning/message"), FirstLine(State()->GetSystemString("IMPORT_END")));
 }
 
 TEST_F(Front, SystemMenuImportListAndChallengeDeletion) {
@@ -370,19 +376,15 @@ TEST_F(Front, ALanguageChangeCarriesTheRunIntoTheNewCatalog) {
 
 TEST_F(Front, AScreenThatCannotBeMadeYetLeadsBackToTheTitle) {
     Boot();
-    // A new story run opens with the family's story before the town.
-    ASSERT_TRUE(game->Tap("menu/new_story"));
-    ASSERT_TRUE(game->WaitForScene("7"));
-    State()->NextScene(0);
-    ASSERT_TRUE(game->WaitForScene("0"));
-
-    // Loading a saved run moves to the town; until the town can be built the loading says so.
-    SaveRun(1, 12);
-    State()->SetSaveSlot(1);
-    State()->NextScene(4);
-    ASSERT_TRUE(game->WaitForScene("4"));
+    // The final answer is not open yet: the move scene says so and closing it returns to the title.
+    Json::Value params(Json::objectValue);
+    params["NEXT_SCENE"] = 10;
+    ASSERT_TRUE(State()->NextScene(5, params));
+    ASSERT_TRUE(game->WaitForScene("5"));
     game->Frames(3);
-    ASSERT_NE(game->Find("unavailable"), nullptr);
+    const std::string shown = game->Text("unavailable/message");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(State()->GetSystemString("SCENE_UNAVAILABLE").rfind(shown, 0), 0u) << shown;
     ASSERT_TRUE(game->Tap("unavailable/CLOSE"));
     EXPECT_TRUE(game->WaitForScene("0"));
 }

@@ -57,7 +57,28 @@ TEST(SaveContainer, MatchesTheFormatByteForByte) {
     sorted["b"].append("x");
     sorted["B"] = "아";
     sorted["a"] = Json::Value();
-    EXPECT_EQ(ToCompactJson(sorted), "{\"B\":\"아\",\"a\":null,\"b\":[1,\"x\"]}\n");
+    EXPECT_EQ(ToCompactJson(sorted), "{\"B\":\"\\uc544\",\"a\":null,\"b\":[1,\"x\"]}\n");
+}
+
+TEST(SaveContainer, KoreanTextsAreEscapedAndReadBackInBothForms) {
+    Json::Value data(Json::objectValue);
+    data["NAME"] = "한별";
+    // The compact writer's form: U+D55C and U+BCC4 as escapes, nothing beyond ASCII in the file.
+    EXPECT_EQ(ToCompactJson(data), "{\"NAME\":\"\\ud55c\\ubcc4\"}\n");
+    const std::string bytes = BuildSaveContainer(data, data);
+    Json::Value info, read;
+    ASSERT_TRUE(ReadZipInfo(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "slot", info));
+    ASSERT_TRUE(ReadData(bytes, read));
+    EXPECT_EQ(read["NAME"].asString(), "한별");
+    // A file written with raw UTF-8 (by an older build) still reads.
+    const std::string raw = "{\"NAME\":\"한별\"}\n";
+    std::string block(static_cast<size_t>(LZ4_compressBound(static_cast<int>(raw.size()))), '\0');
+    block.resize(static_cast<size_t>(LZ4_compress_default(raw.data(), block.data(), static_cast<int>(raw.size()),
+                                                          static_cast<int>(block.size()))));
+    const std::string old = std::string("TAMBERIS") + Bytes({1, 3, 0, 0, 0, 0x30}) + "{}\n" +
+                            Bytes({static_cast<int>(raw.size()), 0, 0, 0}) + block;
+    ASSERT_TRUE(ReadData(old, read));
+    EXPECT_EQ(read["NAME"].asString(), "한별");
 }
 
 TEST(SaveContainer, DecoderAgreesWithLz4OnLongTexts) {
@@ -105,13 +126,32 @@ TEST(SaveContainer, RejectsBadBytesWithTheirLogLine) {
         {"long literal run past the end", good.substr(0, 17) + Bytes({8, 0, 0, 0, 0xF0, 255, 255}),
          "Damaged save file : slot"},
         {"data not json", good.substr(0, 17) + Bytes({3, 0, 0, 0, 0x30}) + "{x\n", "open failed : \n slot"},
+        {"a byte after the data block", good + "x", "Damaged save file, 1 bytes after the data : slot"},
+        {"zeros after the data block", good + std::string(4096, '\0'),
+         "Damaged save file, 4096 bytes after the data : slot"},
     };
     for (const auto& c : cases) {
         eng::LogCapture log;
         Json::Value out;
         EXPECT_FALSE(ReadData(c.bytes, out)) << c.what;
         EXPECT_TRUE(log.contains(c.line)) << c.what;
+        // The information half of a damaged file is refused too: the slot screen shows it damaged.
+        if (std::string(c.what) == "data not json") continue;
+        EXPECT_FALSE(ReadZipInfo(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), "slot",
+                                 out))
+            << c.what;
     }
+}
+
+TEST(SaveContainer, AFileTooLargeForASaveIsNotReadAtAll) {
+    test::DataFixture data;
+    const std::string path = data.writable() + "game2.sav";
+    WriteFile(path, HandMadeContainer() + std::string(17 * 1024 * 1024, '\0'));
+    eng::LogCapture log;
+    Json::Value out;
+    EXPECT_FALSE(LoadZipInfo(path, out));
+    EXPECT_TRUE(log.contains("Damaged save file, too large (17825822 bytes) : " + path));
+    EXPECT_FALSE(LoadZip(path, out));
 }
 
 TEST(SaveContainer, ParseSkipsAByteOrderMarkOnly) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "support/TestPaths.h"
 
 namespace eng {
+class LogCapture;
 class Node;
 class Scene;
 }  // namespace eng
@@ -13,13 +15,17 @@ namespace test {
 
 // Boots the real game headless on the real assets in a fresh writable folder: the engine's
 // headless backend, the settings, the view, the services and the logo scene, as `hearthtower
-// --headless` does. Tests step frames, tap nodes by name and read the running scene.
+// --headless` does. Tests step frames, tap nodes by name and read the running scene. A system
+// string or picture the code asks for and the data lacks (the catalog's "Missing key:" line) fails
+// the test when the harness ends.
 class GameHarness {
 public:
     struct Options {
         std::string language = "ENG";  // "KOR" or "ENG"
         bool houseAds = false;           // the offline ad cards (off: no ad is ever ready)
         bool runLogo = true;             // start at the logo (which then opens the title)
+        int width = 1136;                // the headless surface (1136 x 640 design when wider than 1.775 : 1)
+        int height = 852;
     };
 
     GameHarness();
@@ -51,6 +57,7 @@ public:
     bool Shot(const std::string& file);
 
 private:
+    std::unique_ptr<eng::LogCapture> log_;
     TempDir dir_;
     bool ok_ = false;
 };

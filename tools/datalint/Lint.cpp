@@ -14,7 +14,12 @@
 
 #include "catalog/GameSetting.h"
 #include "catalog/GameSystem.h"
+#include "catalog/ItemData.h"
 #include "catalog/JsonRead.h"
+#include "catalog/NationData.h"
+#include "catalog/StageData.h"
+#include "catalog/TalkData.h"
+#include "catalog/TileData.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/render/PlistAtlas.h"
@@ -329,8 +334,18 @@ struct Lookup {
 const std::vector<Lookup>& CodeLookupTable() {
     static const std::vector<Lookup> kTable = {
         {"GetSystemString", 0, Kind::SYSTEM_STRING},
+        {"SystemText", 0, Kind::SYSTEM_STRING},
+        {"TextWithNumber", 0, Kind::SYSTEM_STRING},
         {"GetResource", 0, Kind::RESOURCE},
         {"GetResourcePath", 0, Kind::RESOURCE},
+        // The screens' text helpers and the markers of keys written away from their look-up
+        // (catalog/CatalogKey.h), so that every literal key reaches this table.
+        {"SystemText", 0, Kind::SYSTEM_STRING},
+        {"Text", 0, Kind::SYSTEM_STRING},
+        {"TextKey", 0, Kind::SYSTEM_STRING},
+        {"PictureKey", 0, Kind::RESOURCE},
+        {"CreateCommandButton", 3, Kind::RESOURCE},
+        {"CreateMenuButton", 3, Kind::RESOURCE},
         {"CreateSprite", 1, Kind::PICTURE},
         {"PlayMusic", 0, Kind::SOUND},
         {"PlayEffect", 0, Kind::SOUND},
@@ -360,7 +375,9 @@ std::vector<std::regex> CodeLookupPatterns() {
     for (const auto& l : CodeLookupTable()) {
         std::string skip;
         for (int i = 0; i < l.argument; ++i) skip += "[^,();]*,\\s*";
-        patterns.emplace_back(std::string("\\b") + l.function + "\\s*\\(\\s*" + skip + "\"([^\"\\\\]*)\"");
+        // The whole argument must be the literal: "NATION" + n names a family of keys, not a key.
+        patterns.emplace_back(std::string("\\b") + l.function + "\\s*\\(\\s*" + skip +
+                              "\"([^\"\\\\]*)\"(?=\\s*[,)])");
     }
     return patterns;
 }
@@ -387,6 +404,113 @@ void ScanSources(const std::vector<std::string>& dirs, Refs& refs) {
                     }
                 }
             }
+        }
+    }
+}
+
+// --- recipes can be made where they are offered -----------------------------------------------
+
+// Where a nation's family can get things over and over: its shop (restocked on every visit), its
+// tower's finds and the drops of the tower's enemies, the rewards of its bar talks (a talk can be
+// heard again), and what its forge and kitchen make. One-off rewards (event days, random town
+// days, treasures) are not a source of materials: a recipe and its upgrades need more than one.
+struct NationSources {
+    std::set<std::string> repeatable;  // items obtainable again and again
+    std::set<std::string> equipment;   // weapons and armour the nation hands out (to be upgraded)
+};
+
+NationSources SourcesOf(const GameSystem& s, int nation, const NationData& record) {
+    NationSources out;
+    const auto add = [&](const std::vector<std::string>& ids) {
+        out.repeatable.insert(ids.begin(), ids.end());
+    };
+    add(record.GetItemList());
+    if (const StageData* stage = s.GetStageData(nation)) {
+        add(stage->GetItemList());
+        add(stage->GetGoodItemList());
+        for (const auto& enemy : SplitString(stage->GetEnemy()))
+            if (const CharacterData* kind = s.FindCharacterData(enemy)) add(kind->GetDropList());
+        out.equipment.insert(stage->GetUniqueItem());
+    }
+    const auto talks = s.GetBarTalkTable().find(nation);
+    if (talks != s.GetBarTalkTable().end())
+        for (int page : talks->second)
+            for (const TalkData& line : s.GetTalkList(page))
+                if (line.command == "GET_ITEM") add(SplitString(line.param));
+    for (const auto& id : out.repeatable) out.equipment.insert(id);
+    return out;
+}
+
+// A recipe's materials of known kinds with their counts (read against the linted catalog, not the
+// game's own).
+std::vector<std::pair<std::string, int>> MaterialsOf(const GameSystem& s, const ItemData& kind) {
+    std::vector<std::pair<std::string, int>> list;
+    for (const auto& entry : SplitString(kind.GetMaterialText())) {
+        const auto parts = SplitString(entry, ":");
+        if (parts.empty() || !s.FindItemData(parts[0])) continue;
+        list.emplace_back(parts[0], parts.size() > 1 ? std::atoi(parts[1].c_str()) : 1);
+    }
+    return list;
+}
+
+void CheckRecipes(Context& c) {
+    const GameSystem& s = *c.kor;
+    for (const auto& [id, item] : s.GetItemTable()) {
+        const auto count = SplitString(item->GetMaterialText()).size();
+        if (count > 8)
+            c.Report("item " + id + " MATERIAL: " + Number2String(static_cast<int>(count)) +
+                     " materials, the forge shows only 8");
+    }
+    // The first nation in which each item can be had, recipes made in a nation included (so a
+    // made weapon may be the material of the next one).
+    std::map<std::string, int> first;
+    std::map<int, NationSources> sources;
+    const auto makeable = [&](const ItemData* kind, int nation) {
+        for (const auto& [material, count] : MaterialsOf(s, *kind)) {
+            if (count <= 0) continue;
+            const auto f = first.find(material);
+            if (f == first.end() || f->second > nation) return false;
+        }
+        return true;
+    };
+    for (const auto& [nation, record] : s.GetNationTable()) {
+        sources[nation] = SourcesOf(s, nation, *record);
+        for (const auto& id : sources[nation].repeatable) first.emplace(id, nation);
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const auto& [earlier, r] : s.GetNationTable()) {
+                if (earlier > nation) break;
+                for (const auto& list : {r->GetMakeList(), r->GetCookList()})
+                    for (const auto& id : list) {
+                        const ItemData* kind = s.FindItemData(id);
+                        if (kind && !first.count(id) && makeable(kind, nation))
+                            grew = first.emplace(id, nation).second;
+                    }
+            }
+        }
+    }
+    const auto check = [&](const std::string& where, const ItemData* kind, int nation) {
+        for (const auto& [material, count] : MaterialsOf(s, *kind)) {
+            if (count <= 0) continue;
+            const auto f = first.find(material);
+            if (f == first.end())
+                c.Report(where + ": " + material + " is found in no nation");
+            else if (f->second > nation)
+                c.Report(where + ": " + material + " is first found in nation " + Number2String(f->second));
+        }
+    };
+    for (const auto& [nation, record] : s.GetNationTable()) {
+        const std::string where = "nation " + Number2String(nation);
+        std::set<std::string> checked;
+        for (const auto& [key, list] :
+             {std::pair{"MAKE", record->GetMakeList()}, std::pair{"COOK", record->GetCookList()}})
+            for (const auto& id : list)
+                if (const ItemData* kind = s.FindItemData(id); kind && checked.insert(id).second)
+                    check(where + " " + key + " " + id, kind, nation);
+        for (const auto& id : sources[nation].equipment) {
+            const ItemData* kind = s.FindItemData(id);
+            if (kind && kind->IsEquipment() && !checked.count(id))
+                check(where + " upgrade of " + id, kind, nation);
         }
     }
 }
@@ -510,6 +634,14 @@ void CheckPages(Context& c) {
         if (!ends[page]) c.Report("story page " + Number2String(page) + " never ends: its jumps go round without a way out");
 }
 
+// --- values the game cannot run with -------------------------------------------------------------
+
+// A tile that costs nothing to enter lets a path walk step between cells of equal distance.
+void CheckTiles(Context& c) {
+    for (const auto& [id, tile] : c.kor->GetTileTable())
+        if (tile->cost < 1) c.Report("tile " + id + ": COST " + Number2String(tile->cost) + " is below 1");
+}
+
 // --- pictures and sounds have their files ------------------------------------------------------
 
 void ReadFrames(Context& c) {
@@ -597,7 +729,9 @@ std::vector<std::string> RunLint(const LintOptions& options) {
         if (!Exists(c, r.kind, r.key)) c.Report(r.where + ": missing " + KindName(r.kind) + " " + r.key);
     CheckTexts(c);
     CheckPages(c);
+    CheckTiles(c);
     CheckFiles(c);
+    CheckRecipes(c);
 
     std::error_code ec;
     fs::remove_all(scratch, ec);

@@ -108,6 +108,9 @@ bool HandleSdlEvent(const SDL_Event& event) {
             if ((event.motion.state & SDL_BUTTON_LMASK) && event.motion.which != SDL_TOUCH_MOUSEID)
                 SendTouch(EventTouch::EventCode::MOVED, static_cast<float>(event.motion.x),
                           static_cast<float>(event.motion.y));
+            else if (event.motion.which != SDL_TOUCH_MOUSEID)  // a mouse over the screen: hover looks
+                director->getEventDispatcher()->dispatchHover(director->convertFrameToDesign(
+                    Vec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y))));
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
@@ -127,6 +130,9 @@ bool HandleSdlEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     director->setFrameSize(
                         Size(static_cast<float>(event.window.data1), static_cast<float>(event.window.data2)));
+                    break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    director->getEventDispatcher()->clearHover();
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     Application::getInstance()->notifyEnterBackground();

@@ -4,16 +4,14 @@
 #include "catalog/GameSound.h"
 #include "catalog/GameSystem.h"
 #include "engine/core/Log.h"
-#include "engine/render/Label.h"
-#include "engine/render/Menu.h"
-#include "engine/render/MenuItem.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "frame/SceneManager.h"
+#include "frame/core/SceneManagerBase.h"
+#include "frame/text/Hangul.h"
 #include "frame/text/StringUtil.h"
+#include "state/Character.h"
 #include "state/GameData.h"
+#include "state/GameDataBase.h"
 #include "system/service/AdServiceHelper.h"
-#include "ui/CustomMessageBox.h"
-#include "ui/WidgetBuilder.h"
 
 GameState* GameState::getInstance() {
     // Constructed on first use; the private constructor keeps it the only one.
@@ -31,11 +29,22 @@ GameSystem* GameState::getSystem() {
 }
 
 GameState::GameState()
-    : sceneManager_(std::make_unique<SceneManager>()), adHelper_(std::make_unique<AdServiceHelper>()) {}
+    : sceneManager_(std::make_unique<SceneManagerBase>()), adHelper_(std::make_unique<AdServiceHelper>()) {
+    // The layers below reach what this object owns through their own hooks.
+    GameDataBase::SetSceneRequest([this](int scene, const Json::Value& parameters) {
+        return NextScene(scene, parameters);
+    });
+    Character::KeepFameInCatalog();
+    SetParticleSource([this](const std::string& key) {
+        if (GameSetting::getInstance()->GetLanguage() != GameSetting::LANGUAGE_KOREAN) return std::string();
+        return GetSystemString(key);
+    });
+}
 
 GameState::~GameState() {
     game_.reset();
     if (system_) system_->Release();
+    if (GameSystem::Current() == system_.get()) GameSystem::SetCurrent(nullptr);
 }
 
 void GameState::Init() {
@@ -47,6 +56,7 @@ void GameState::Init() {
     if (carry) game_->SaveCore(info, carried);
     if (system_) system_->Release();
     system_ = std::make_unique<GameSystem>();
+    GameSystem::SetCurrent(system_.get());
     system_->Init();
     if (carry) RestoreRun(carried);
     adHelper_->Init("save", "rewardedVideo");
@@ -62,6 +72,7 @@ void GameState::Release() {
     if (!system_) return;
     system_->Release();
     system_.reset();
+    GameSystem::SetCurrent(nullptr);
 }
 
 void GameState::SetLocal(const char* languageId) {
@@ -86,35 +97,38 @@ void GameState::CreateGame() {
 }
 
 std::string GameState::GetSystemString(const std::string& key) const {
-    const std::string* text = system_ ? system_->GetSystemString(key) : nullptr;
-    return text ? *text : std::string();
+    return system_ ? system_->GetText(key) : std::string();
 }
 
 const ResourceData& GameState::GetResource(const std::string& key) const {
     static const ResourceData kEmpty;
-    const ResourceData* found = system_ ? system_->GetResource(key) : nullptr;
-    return found ? *found : kEmpty;
+    return system_ ? system_->GetResourceOrEmpty(key) : kEmpty;
 }
 
 std::string GameState::GetResourcePath(const std::string& key) const {
     return GetResource(key).name;
 }
 
-void GameState::SetSaveSlot(int slot) {
-    saveFilename_ = "game" + Number2String(slot) + ".sav";
-}
+void GameState::SetSaveSlot(int slot) { GameDataBase::SetSaveSlot(slot); }
+
+const std::string& GameState::GetSaveFilename() const { return GameDataBase::GetSaveFilename(); }
 
 bool GameState::NextScene(int scene) {
     return NextScene(scene, Json::Value());
 }
 
 bool GameState::NextScene(int scene, const Json::Value& parameters) {
+    const std::set<std::string> sheets = loadedSheets_, effects = loadedEffects_;
     ClearBeforeNextScene();
     if (sceneSwitcher_) {
         sceneSwitcher_(scene, parameters);
         return true;
     }
-    return sceneManager_->NextScene(scene, parameters, SceneManagerBase::EFFECT_NONE, 0.5f);
+    if (sceneManager_->NextScene(scene, parameters, SceneManagerBase::EFFECT_NONE, 0.5f)) return true;
+    // The scene stays: it gets back what it had loaded.
+    for (const auto& plist : sheets) LoadSpriteFrame(plist.c_str());
+    for (const auto& key : effects) LoadEffect(key);
+    return false;
 }
 
 void GameState::PushScene(int scene) { PushScene(scene, Json::Value()); }
@@ -150,48 +164,6 @@ void GameState::LoadEffect(const std::string& key) {
 void GameState::PlayEffect(const std::string& key) {
     loadedEffects_.insert(key);
     GameSound::getInstance()->PlayEffect(key);
-}
-
-void GameState::Warning(eng::Node* parent, const char* text) {
-    if (!parent) return;
-    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, text ? text : "");
-    if (!box) return;
-    box->setName("warning");
-    box->setPosition(eng::Vec2(0.0f, 0.0f));
-    parent->addChild(box, 2000);
-}
-
-namespace {
-// The "BOX" item of a standard button with its icon and caption placed by the caller's layout.
-eng::MenuItem* CreateBoxButton(eng::Menu* menu, float x, float y, const std::string& icon, const std::string& text,
-                               const eng::Size& size, const eng::Vec2& iconAt, const eng::Vec2& textAt,
-                               const eng::Vec2& textAnchor, float textWidth) {
-    GameState* state = GameState::getInstance();
-    eng::MenuItem* item = CreateScale9MenuItem(menu, state->GetResource("BOX"), x, y, size, 10, -1);
-    if (!item) return nullptr;
-    CreateSprite(item, state->GetResource(icon), iconAt.x, iconAt.y, 100, -1);
-    eng::Label* label = CreateLabel(item, text, textAt.x, textAt.y, 24, 20, -1);
-    if (label) {
-        label->setAnchorPoint(textAnchor);
-        FitLabel(label, textWidth);
-        label->setTag(TEXT_LABEL_TAG);
-    }
-    return item;
-}
-}  // namespace
-
-eng::MenuItem* GameState::CreateCommandButton(eng::Menu* menu, float x, float y, const std::string& icon,
-                                              const std::string& text, const eng::Size& size) {
-    const float w = size.width, h = size.height;
-    return CreateBoxButton(menu, x, y, icon, text, size, eng::Vec2(h / 2, h / 2), eng::Vec2(h, h / 2),
-                           eng::Vec2(0.0f, 0.5f), w - h - 5);
-}
-
-eng::MenuItem* GameState::CreateMenuButton(eng::Menu* menu, float x, float y, const std::string& icon,
-                                           const std::string& text, const eng::Size& size) {
-    const float w = size.width, h = size.height;
-    return CreateBoxButton(menu, x, y, icon, text, size, eng::Vec2(w / 2, h / 2 + 15), eng::Vec2(w / 2, 30),
-                           eng::Vec2(0.5f, 0.5f), w - 20);
 }
 
 void GameState::ShowInterstitialAd() { adHelper_->ShowInterstitialAd(); }

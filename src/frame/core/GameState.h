@@ -19,7 +19,7 @@ class Ref;
 class AdServiceHelper;
 class GameData;
 class GameSystem;
-class SceneManager;
+class SceneManagerBase;
 
 // The one process-wide object: it owns the current run and the catalog, looks up system strings and
 // pictures, and knows the current save slot.
@@ -60,8 +60,9 @@ public:
     std::string GetResourcePath(const std::string& key) const;
 
     // "game" + slot + ".sav"; slot 0 is the automatic save of every day, 99 the challenge run.
+    // (Kept by the run layer, GameDataBase, which saves and loads the slot.)
     void SetSaveSlot(int slot);
-    const std::string& GetSaveFilename() const { return saveFilename_; }
+    const std::string& GetSaveFilename() const;
     void SetBackupFIlename(const char* name) { backupFilename_ = name ? name : ""; }
     const std::string& GetBackupFIlename() const { return backupFilename_; }
 
@@ -77,7 +78,7 @@ public:
     void PopScene();
     // Removes the frames of the atlases and unloads the effects loaded since the last switch.
     void ClearBeforeNextScene();
-    SceneManager* GetSceneManager() const { return sceneManager_.get(); }
+    SceneManagerBase* GetSceneManager() const { return sceneManager_.get(); }
 
     // Atlases and effects loaded through here are released at the next scene switch.
     void LoadSpriteFrame(const char* plist);
@@ -87,6 +88,7 @@ public:
     const std::set<std::string>& GetLoadedSpriteSheets() const { return loadedSheets_; }
     const std::set<std::string>& GetLoadedEffects() const { return loadedEffects_; }
 
+    // Widgets (defined in the ui layer, ui/GameStateWidgets.cpp, which every caller links).
     // A one-button message box with the text over the parent (z order 2000).
     void Warning(eng::Node* parent, const char* text);
     // The two standard buttons: a "BOX" 9-slice item with an icon and a black caption (tag 100).
@@ -113,11 +115,10 @@ private:
     std::unique_ptr<GameSystem> system_;
     std::string languagePath_;
     std::string uiSheetPath_;
-    std::string saveFilename_;
     std::string backupFilename_;
     std::set<std::string> loadedSheets_;
     std::set<std::string> loadedEffects_;
-    std::unique_ptr<SceneManager> sceneManager_;
+    std::unique_ptr<SceneManagerBase> sceneManager_;
     std::unique_ptr<AdServiceHelper> adHelper_;
     SceneSwitcher sceneSwitcher_;
 };

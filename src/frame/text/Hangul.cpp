@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "catalog/GameSetting.h"
-#include "frame/core/GameState.h"
 
 int utf8_ord(const char* text) {
     const auto* b = reinterpret_cast<const unsigned char*>(text);
@@ -47,12 +45,21 @@ constexpr Particle kWa{"WORD_GWA", "WORD_WA"};
 constexpr Particle kUr{"WORD_UR", "WORD_RUR"};
 constexpr Particle kRo{"WORD_URO", "WORD_RO"};
 
+ParticleSource& Source() {
+    static ParticleSource source;
+    return source;
+}
+
 std::string Append(std::string name, const Particle& particle) {
-    if (GameSetting::getInstance()->GetLanguage() != GameSetting::LANGUAGE_KOREAN) return name;
+    if (!Source()) return name;
     const char* key = GetJongIdx(name) != 0 ? particle.afterConsonant : particle.afterVowel;
-    return name + GameState::getInstance()->GetSystemString(key);
+    return name + Source()(key);
 }
 }  // namespace
+
+void SetParticleSource(ParticleSource source) {
+    Source() = std::move(source);
+}
 
 std::string han_GetNameGa(std::string name) {
     return Append(std::move(name), kGa);

@@ -11,7 +11,7 @@ std::string GetWritablePath() {
     return eng::FileUtils::getInstance()->getWritablePath();
 }
 
-bool Parse(const char* bytes, int size, const std::string& path, Json::Value& out) {
+bool TryParse(const char* bytes, int size, Json::Value& out) {
     if (!bytes || size < 0) size = 0;
     const char* begin = bytes ? bytes : "";
     if (size >= 3 && static_cast<unsigned char>(begin[0]) == 0xEF &&
@@ -35,12 +35,15 @@ bool Parse(const char* bytes, int size, const std::string& path, Json::Value& ou
         // The reader throws instead of answering false on nesting deeper than its stack limit.
         parsed = false;
     }
-    if (!parsed) {
-        eng::log("open failed : \n %s", path.c_str());
-        return false;
-    }
+    if (!parsed) return false;
     out = std::move(value);
     return true;
+}
+
+bool Parse(const char* bytes, int size, const std::string& path, Json::Value& out) {
+    if (TryParse(bytes, size, out)) return true;
+    eng::log("open failed : \n %s", path.c_str());
+    return false;
 }
 
 bool ParseJson(const char* name, Json::Value& out) {
@@ -64,7 +67,9 @@ std::string ToCompactJson(const Json::Value& value) {
         Json::StreamWriterBuilder builder;
         builder["indentation"] = "";
         builder["commentStyle"] = "None";
-        builder["emitUTF8"] = true;
+        // The compact writer's own form: every character beyond ASCII as \uXXXX (readers of the
+        // files need not agree on an encoding); reading takes both forms.
+        builder["emitUTF8"] = false;
         return std::unique_ptr<Json::StreamWriter>(builder.newStreamWriter());
     }();
     std::ostringstream out;

@@ -3,6 +3,7 @@
 #include <lz4.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -14,6 +15,9 @@ constexpr unsigned char kVersion = 1;
 constexpr size_t kHeaderSize = sizeof kMagic + 1;
 // A save's texts are a few kilobytes; anything claiming more than this is damaged.
 constexpr int32_t kMaxTextSize = 64 * 1024 * 1024;
+// The largest container file read at all: a slot is a few kilobytes and a long hall of fame some
+// hundred; a bigger file is refused before it is read into memory.
+constexpr std::uintmax_t kMaxFileSize = 16 * 1024 * 1024;
 // LZ4 cannot expand one input byte into more than 255 output bytes (plus a small constant).
 constexpr size_t kMaxLz4Ratio = 255;
 
@@ -53,7 +57,9 @@ bool TakeBlock(const unsigned char* bytes, size_t size, size_t& offset, std::str
     return true;
 }
 
-// Checks the header and decodes the halves up to `half` (0 information, 1 data).
+// Checks the header and decodes both halves, answering `half` (0 information, 1 data). The data
+// block runs to the end of the file: a file with bytes after it is damaged, also when only the
+// information half is asked for, so that the slot screen never lists what cannot be loaded.
 bool ReadHalf(const unsigned char* bytes, size_t size, const std::string& path, int half, Json::Value& out) {
     if (!bytes || size == 0) {
         eng::log("Cannot open file : %s", path.c_str());
@@ -68,17 +74,28 @@ bool ReadHalf(const unsigned char* bytes, size_t size, const std::string& path, 
         return false;
     }
     size_t offset = kHeaderSize;
-    std::string text;
-    for (int i = 0; i <= half; ++i) {
+    std::string texts[2];
+    for (auto& text : texts) {
         if (!TakeBlock(bytes, size, offset, text)) {
             eng::log("Damaged save file : %s", path.c_str());
             return false;
         }
     }
+    if (offset != size) {
+        eng::log("Damaged save file, %zu bytes after the data : %s", size - offset, path.c_str());
+        return false;
+    }
+    const std::string& text = texts[half];
     return Parse(text.data(), static_cast<int>(text.size()), path, out);
 }
 
 bool ReadFileHalf(const std::string& path, int half, Json::Value& out) {
+    std::error_code error;
+    const std::uintmax_t fileSize = std::filesystem::file_size(path, error);
+    if (!error && fileSize > kMaxFileSize) {
+        eng::log("Damaged save file, too large (%ju bytes) : %s", fileSize, path.c_str());
+        return false;
+    }
     const auto bytes = eng::FileUtils::getInstance()->getDataFromFile(path);
     return ReadHalf(bytes.data(), bytes.size(), path, half, out);
 }

@@ -2,8 +2,10 @@
 
 #include <ctime>
 
+#include "catalog/CatalogKey.h"
 #include "catalog/CharacterData.h"
 #include "catalog/GameSystem.h"
+#include "catalog/SceneId.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/String.h"
@@ -13,13 +15,16 @@
 #include "engine/render/Scale9Sprite.h"
 #include "engine/render/Sprite.h"
 #include "frame/core/GameState.h"
-#include "frame/SceneManager.h"
 #include "frame/core/ScreenUtil.h"
+#include "frame/core/ZOrder.h"
 #include "frame/text/StringUtil.h"
 #include "state/GameData.h"
 #include "state/GameDataBase.h"
+#include "state/SlotSummary.h"
 #include "system/service/HostBridge.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/MessageBoxBase.h"
+#include "ui/Messages.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
@@ -28,18 +33,16 @@ SaveLoadLayer* g_current = nullptr;
 GameState* State() { return GameState::getInstance(); }
 std::string Text(const char* key) { return SystemText(key); }
 
-const char* const kTitles[] = {"SAVE", "LOAD", "SAVE_FILE_DELETE", "EXPORT_SAVE", "IMPORT_SAVE"};
-// The family as the slot shows it, left to right.
-const char* const kPortraits[] = {"HERO", "DAUGHTER", "SON", "BABY", "FATHER", "WIFE"};
+// The delete screen deletes story slots: its title is the system menu's "SLOT_DELETE" caption, so
+// that it never reads like the challenge save's deletion ("SAVE_FILE_DELETE").
+const char* const kTitles[] = {TextKey("SAVE"), TextKey("LOAD"), TextKey("SLOT_DELETE"), TextKey("EXPORT_SAVE"),
+                               TextKey("IMPORT_SAVE")};
+constexpr uint8_t kDimmed = 128;
 
 std::string SlotPath() {
     return eng::FileUtils::getInstance()->getWritablePath() + State()->GetSaveFilename();
 }
 
-bool IsKey(eng::Ref* message, const char* key) {
-    auto* text = dynamic_cast<eng::String*>(message);
-    return text && text->isEqual(key);
-}
 }  // namespace
 
 SaveLoadLayer* SaveLoadLayer::create(int mode) { return eng::CreateAutoreleased<SaveLoadLayer>(mode); }
@@ -51,7 +54,23 @@ SaveLoadLayer::~SaveLoadLayer() {
         g_current = nullptr;
         HostNotifications::SetImportEndHandler({});
         HostNotifications::SetMessageHandler({});
+        HostNotifications::SetFailureHandler({});
     }
+}
+
+void SaveLoadLayer::Tell(const std::string& text) { State()->Warning(this, text.c_str()); }
+
+void SaveLoadLayer::ListenToHost() {
+    g_current = this;
+    HostNotifications::SetImportEndHandler([] {
+        if (g_current) g_current->ImportEnd();
+    });
+    HostNotifications::SetMessageHandler([](const std::string& text) {
+        if (g_current) g_current->Tell(text);
+    });
+    HostNotifications::SetFailureHandler([](const std::string& key) {
+        if (g_current) g_current->Tell(Text(key.c_str()));
+    });
 }
 
 bool SaveLoadLayer::init(int mode) {
@@ -76,12 +95,23 @@ bool SaveLoadLayer::init(int mode) {
     title_ = CreateLabel(this, "", w / 2, h - 40, 32, eng::Color3B::WHITE, 20, -1);
     if (title_) title_->setName("title");
 
-    g_current = this;
-    HostNotifications::SetImportEndHandler([] {
-        if (g_current) g_current->ImportEnd();
-    });
+    ListenToHost();
     Refresh();
     return true;
+}
+
+bool SaveLoadLayer::Back() {
+    // While the run is being written nothing closes.
+    if (getChildByTag(kWaitTag)) return true;
+    sortAllChildren();
+    const auto& children = getChildren().data();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if ((*it)->isVisible() && dynamic_cast<MessageBoxBase*>(*it)) {
+            (*it)->removeFromParent();
+            return true;
+        }
+    }
+    return false;
 }
 
 void SaveLoadLayer::Refresh(int mode) {
@@ -89,23 +119,26 @@ void SaveLoadLayer::Refresh(int mode) {
     Refresh();
 }
 
-void SaveLoadLayer::ImportEnd() { Refresh(); }
+void SaveLoadLayer::ImportEnd() {
+    Refresh();
+    Tell(Text("IMPORT_END"));
+}
 
 std::string SaveLoadLayer::SlotText(int slot, const Json::Value& info) {
+    const SlotSummary summary = SlotSummary::Read(info);
     std::string text;
-    if (info.isObject() && info.isMember("NATION")) {
-        const int nation = info["NATION"].asInt();
-        text = Text(("NATION" + Number2String(nation) + "_NAME").c_str());
-        if (nation != 6 && info.isMember("DAY")) {
+    if (summary.nation >= 0) {
+        text = Text(("NATION" + Number2String(summary.nation) + "_NAME").c_str());
+        if (summary.nation != SlotSummary::kMaxNation && summary.day >= 1) {
             std::string day = Text("INFO_DAY");
-            ReplaceString(day, "{N}", info["DAY"].asInt());
+            ReplaceString(day, "{N}", summary.day);
             text += " " + day;
         }
     }
-    for (const char* key : {"DATE", "TIME"}) {
-        if (!info.isObject() || !info[key].isString()) continue;
+    for (const std::string* part : {&summary.date, &summary.time}) {
+        if (part->empty()) continue;
         if (!text.empty()) text += "\n";
-        text += info[key].asString();
+        text += *part;
     }
     if (slot == 0) text = Text("AUTO_SAVE") + " " + text;
     return text;
@@ -166,7 +199,9 @@ void SaveLoadLayer::AddSlot(eng::Node* menuNode, int s) {
         }
         if (readable_[s]) {
             GameSystem* system = GameState::getSystem();
-            for (int i = 0; i < 6; ++i) {
+            const SlotSummary summary = SlotSummary::Read(info);
+            const char* const* kPortraits = SlotSummary::kMemberIds;
+            for (int i = 0; i < SlotSummary::kMembers; ++i) {
                 const float px = w / 2 - 380 + 60 * i;
                 const CharacterData* kind = system ? system->FindCharacterData(kPortraits[i]) : nullptr;
                 if (kind) {
@@ -176,7 +211,7 @@ void SaveLoadLayer::AddSlot(eng::Node* menuNode, int s) {
                         face->setScale(0.6f);
                     }
                 }
-                const int level = info.isObject() && info[kPortraits[i]].isNumeric() ? info[kPortraits[i]].asInt() : 0;
+                const int level = summary.levels[i];
                 if (auto* lv = eng::Label::createWithBMFont("font/exp.fnt", "Lv" + Number2String(level))) {
                     lv->setAnchorPoint(eng::Vec2(0.0f, 0.0f));
                     lv->setPosition(eng::Vec2(px, 10));
@@ -186,10 +221,10 @@ void SaveLoadLayer::AddSlot(eng::Node* menuNode, int s) {
                 }
             }
         }
-        if (!hasSave_[s] && (mode_ == MODE_LOAD || mode_ == MODE_DELETE)) box->setOpacity(128);
     }
 
-    // Which slots take a press in each mode; a damaged slot never loads.
+    // Which slots take a press in each mode; a damaged slot never loads. A slot that takes no press
+    // is drawn dimmed, so that it never looks pressable.
     bool pressable = false;
     switch (mode_) {
         case MODE_SAVE: pressable = true; break;
@@ -199,6 +234,7 @@ void SaveLoadLayer::AddSlot(eng::Node* menuNode, int s) {
         case MODE_IMPORT: pressable = true; break;
         default: break;
     }
+    if (box && !pressable) box->setOpacity(kDimmed);
     auto* item = eng::MenuItem::create([this](eng::Ref* sender) { OnSlot(sender); });
     if (!item) return;
     item->setContentSize(eng::Size(boxW, boxH));
@@ -206,17 +242,13 @@ void SaveLoadLayer::AddSlot(eng::Node* menuNode, int s) {
     item->setPosition(eng::Vec2(x, y));
     item->setName("slot" + Number2String(s));
     item->setEnabled(pressable);
+    // The item itself is invisible: its pressed and hover looks show on the box.
+    item->setFeedbackNode(box);
     menu->addChild(item, 0, kSlotTag + s);
 }
 
 void SaveLoadLayer::Ask(const std::string& text, std::function<void()> onOk) {
-    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_OK_CANCEL, text, [onOk](eng::Ref* message) {
-        if (IsKey(message, "OK")) onOk();
-    });
-    if (!box) return;
-    box->setName("question");
-    box->setPosition(eng::Vec2(0.0f, 0.0f));
-    addChild(box, 100);
+    AskOkCancel(this, text, Z_POPUP, "question", std::move(onOk));
 }
 
 void SaveLoadLayer::OnSlot(eng::Ref* sender) {
@@ -233,7 +265,14 @@ void SaveLoadLayer::OnSlot(eng::Ref* sender) {
                 SaveNow();
             break;
         case MODE_LOAD: DoLoad(); break;
-        case MODE_DELETE: Ask(Text("CHALLENGE_DELETE"), [this] { DoDelete(); }); break;
+        case MODE_DELETE: {
+            // Not "CHALLENGE_DELETE": that question is about the challenge run; this one names the
+            // story slot it deletes.
+            std::string question = Text("SLOT_DELETE_QUESTION");
+            ReplaceString(question, "{N}", Number2String(slot_));
+            Ask(question, [this] { DoDelete(); });
+            break;
+        }
         case MODE_EXPORT: DoExport(); break;
         case MODE_IMPORT:
             if (hasSave_[slot_])
@@ -246,15 +285,26 @@ void SaveLoadLayer::OnSlot(eng::Ref* sender) {
 }
 
 void SaveLoadLayer::SaveNow() {
-    // The wait text is drawn for one frame before the (slow) save.
+    // The wait text is drawn at least once before the (slow) save. A press arrives before the
+    // frame's update, so a plain zero-delay call would save and remove the text unseen: wait for a
+    // frame counted after the one that draws it.
     auto* wait = TouchBlockLayer::create(eng::Color4B(0, 0, 0, 192));
     if (wait) {
-        CreateLabel(wait, Text("WAIT_SAVE"), visibleSize_.width / 2, visibleSize_.height / 2, 32,
-                    eng::Color3B::WHITE, 20, -1);
+        if (eng::Label* label = CreateLabel(wait, Text("WAIT_SAVE"), visibleSize_.width / 2, visibleSize_.height / 2,
+                                            32, eng::Color3B::WHITE, 20, -1))
+            label->setName("message");
         wait->setPosition(eng::Vec2(0.0f, 0.0f));
-        addChild(wait, 1000, kWaitTag);
+        wait->setName("wait");
+        addChild(wait, Z_SCREEN_LAYER, kWaitTag);
     }
-    scheduleOnce([this](float) { DoSave(); }, 0.0f, "save");
+    const unsigned int shownAt = eng::Director::getInstance()->getTotalFrames();
+    schedule(
+        [this, shownAt](float) {
+            if (eng::Director::getInstance()->getTotalFrames() <= shownAt) return;
+            unschedule("save");
+            DoSave();
+        },
+        "save");
 }
 
 void SaveLoadLayer::DoSave() {
@@ -277,13 +327,12 @@ void SaveLoadLayer::DoExport() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    HostNotifications::SetMessageHandler([](const std::string& text) {
-        if (g_current) State()->Warning(g_current, text.c_str());
-    });
+    ListenToHost();
     HostBridge::Get()->ExportFile(ExportName(State()->GetSaveFilename(), local), SlotPath(), Text("EXPORT_END"));
 }
 
 void SaveLoadLayer::DoImport() {
     State()->SetSaveSlot(slot_);
+    ListenToHost();
     HostBridge::Get()->ImportFile(State()->GetBackupFIlename(), SlotPath());
 }

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "catalog/ResourceData.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "frame/core/GameState.h"
 #include "frame/text/StringUtil.h"
-#include "ui/WidgetBuilder.h"
 
 namespace {
 
@@ -33,6 +35,38 @@ int ParseFontSize(const std::string& text) {
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return static_cast<int>(value);
+}
+
+// One word of the text in the system font, as every label of the game: squeezed to the visible width
+// less a margin when it would run off the screen. (The rich text sits below the widget builders of
+// ui/, so it makes its few nodes itself.)
+eng::Label* AddWord(eng::Node* line, const std::string& text, int fontSize, const eng::Color3B& color) {
+    eng::Label* label =
+        fontSize > 0 ? eng::Label::createWithSystemFont(text, std::string(), static_cast<float>(fontSize),
+                                                        eng::Size::ZERO, eng::TextHAlignment::CENTER,
+                                                        eng::TextVAlignment::TOP)
+                     : nullptr;
+    if (!label) {
+        eng::log("Label '%s' create failed!", text.c_str());
+        return nullptr;
+    }
+    label->setColor(color);
+    label->setPosition(0.0f, 0.0f);
+    if (line) line->addChild(label, kTextZ, -1);
+    const float limit = eng::Director::getInstance()->getVisibleSize().width - 20.0f;
+    const float width = label->getContentSize().width;
+    if (limit > 0.0f) label->setScaleX(width > limit ? limit / width : 1.0f);
+    return label;
+}
+
+// A picture of the text: an atlas frame or a file, as the resource says.
+eng::Sprite* AddPicture(eng::Node* line, const ResourceData& resource) {
+    eng::Sprite* sprite = resource.isFrame ? eng::Sprite::createWithSpriteFrameName(resource.name)
+                                           : eng::Sprite::create(resource.name);
+    if (!sprite) return nullptr;
+    sprite->setPosition(0.0f, 0.0f);
+    if (line) line->addChild(sprite, 0, -1);
+    return sprite;
 }
 
 }  // namespace
@@ -100,7 +134,7 @@ void CustomText::HandleSegment(const std::string& segment) {
         HandleCommand(segment.size() > kCommandOffset ? segment[kCommandOffset] : '\0', segment);
         return;
     }
-    PlaceElement(CreateLabel(currentLine_, segment, 0.0f, 0.0f, fontSize_, color_, kTextZ, -1), true);
+    PlaceElement(AddWord(currentLine_, segment, fontSize_, color_), true);
 }
 
 void CustomText::HandleCommand(char command, const std::string& segment) {
@@ -130,12 +164,10 @@ void CustomText::HandleCommand(char command, const std::string& segment) {
             return;
         }
         case 'i':
-            PlaceElement(CreateSprite(currentLine_, GameState::getInstance()->GetResource(argument), 0.0f,
-                                      0.0f, 0, -1),
-                         false);
+            PlaceElement(AddPicture(currentLine_, GameState::getInstance()->GetResource(argument)), false);
             return;
         case 'I':
-            PlaceElement(CreateSprite(currentLine_, ResourceData(argument), 0.0f, 0.0f, 0, -1), false);
+            PlaceElement(AddPicture(currentLine_, ResourceData(argument)), false);
             return;
         default:
             return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,7 +8,8 @@
 
 // The bridge to the host that exchanges save files with the device. A phone build plugs in the
 // host activity's calls; the desktop build exchanges files through two folders beside the saves:
-// export/ receives exported saves, import/ offers ".sav" files for import.
+// export/ receives exported saves, and the import list offers the ".sav" files of import/ and
+// export/ together (newest first), so that a save just exported can be imported back.
 class HostBridge {
 public:
     virtual ~HostBridge() = default;
@@ -22,6 +24,8 @@ public:
     // "JavaJniGetImportFileList": ask for the importable files; the answer arrives as the
     // import-file-list notification (names joined with ';').
     virtual void GetImportFileList() = 0;
+    // When an importable file was last written (0 when the host cannot tell), shown in the list.
+    virtual std::time_t ImportFileTime(const std::string& name) const;
 
     // The bridge in use (the desktop one unless a build installs another).
     static HostBridge* Get();
@@ -29,7 +33,8 @@ public:
 };
 
 // A name that arrives from outside must stay inside the folder it belongs to: no separators, no
-// "..", no control characters, and the ".sav" extension.
+// "..", no control characters, and the ".sav" extension. Nor a ';', which separates the names of
+// the import list.
 bool IsSafeSaveFileName(const std::string& name);
 
 // The host's notifications to the game. They run on the main thread: the desktop bridge posts them
@@ -42,10 +47,14 @@ public:
     static void SetImportListHandler(std::function<void(const std::string&)> handler);
     // Shown when an export has finished (the text given to ExportFile).
     static void SetMessageHandler(std::function<void(const std::string&)> handler);
+    // An import or export that did not happen: the system-string key of what to tell the player
+    // ("IMPORT_BAD_NAME", "IMPORT_FAILED", "IMPORT_NO_FILE", "IMPORT_WRITE_FAILED", "EXPORT_FAILED").
+    static void SetFailureHandler(std::function<void(const std::string&)> handler);
 
     static void ImportEnd();
     static void SendImportFileList(const std::string& list);
     static void ShowMessage(const std::string& text);
+    static void Failed(const std::string& key);
     // The import list stored by the last SendImportFileList.
     static const std::string& LastImportList();
 };
@@ -53,19 +62,23 @@ public:
 // The desktop host: folders under the writable folder.
 class DesktopHostBridge : public HostBridge {
 public:
-    // `validate` tells whether a file's bytes are an acceptable save (a valid container); an import
-    // of anything else is refused before it replaces the slot.
-    using Validator = std::function<bool(const std::vector<unsigned char>& bytes)>;
+    // `validate` answers why a file's bytes may not be imported ("" when they may: a story save the
+    // game can show); an import of anything else is refused before it replaces the slot.
+    using Validator = std::function<std::string(const std::vector<unsigned char>& bytes)>;
     explicit DesktopHostBridge(Validator validate = {});
 
     void ImportFile(const std::string& sourceName, const std::string& targetPath) override;
     void ExportFile(const std::string& exportName, const std::string& slotPath,
                     const std::string& endMessage) override;
     void GetImportFileList() override;
+    std::time_t ImportFileTime(const std::string& name) const override;
 
     void SetValidator(Validator validate) { validate_ = std::move(validate); }
     static std::string ImportFolder();
     static std::string ExportFolder();
+
+    // Where an offered name is read from: the newer of import/NAME and export/NAME ("" when in neither).
+    static std::string FindImportFile(const std::string& name);
 
 private:
     Validator validate_;
