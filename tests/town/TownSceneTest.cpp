@@ -13,6 +13,8 @@
 #include "town/layer/BgLayer.h"
 #include "town/layer/CharacterPanel.h"
 #include "town/layer/PanelNode.h"
+#include "story/StoryLayer.h"
+#include "engine/render/MenuItem.h"
 
 using towntest::State;
 using towntest::TownTest;
@@ -34,6 +36,19 @@ struct Scene : TownTest {
         return {saved.GetAsset("TURN"), saved.GetAsset("GOLD")};
     }
     std::string Text(const char* key) { return State()->GetSystemString(key); }
+    // Reads the running story scene to its end as a player does (first answers, every line).
+    void ReadStoryScene() {
+        for (int i = 0; i < 3000 && game->SceneId() == "7"; ++i) {
+            auto* story = dynamic_cast<StoryLayer*>(game->Find("story"));
+            if (story && story->GetSelectItem(0)->isVisible())
+                story->PushSelect(story->GetSelectItem(0));
+            else if (story && story->GetYesButton()->isVisible())
+                story->PushYes(nullptr);
+            else if (story && story->IsWaitingForTap())
+                story->PushNext(nullptr);
+            game->Frames(1);
+        }
+    }
 };
 }  // namespace
 
@@ -361,15 +376,18 @@ TEST_F(Scene, WarTakesTheWholeFamilyAndRevivesTheFallen) {
     EXPECT_EQ(run->GetAsset("STAGE"), 7);
 }
 
-TEST_F(Scene, FestivalsThatCannotStartYetGiveTheirCountBack) {
+TEST_F(Scene, TheFirstBoatRaceOpensWithItsStoryScene) {
     run->SetAsset("TURN", 41);
     run->SetAsset("NATION", 1);
-    Town* town = Open();
+    Open();
+    Record();
     Command("FESTIVAL");
-    Press("ok");  // the boat race's story scene is not open yet
-    EXPECT_EQ(run->GetAsset("BOAT_GAME_COUNT"), 0);
-    EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
-    EXPECT_EQ(game->Text("town/warning/message"), Text("NOT_OPEN_YET"));
+    Press("ok");
+    EXPECT_EQ(run->GetAsset("BOAT_GAME_COUNT"), 1);
+    ASSERT_EQ(switches.size(), 1u);
+    EXPECT_EQ(switches[0].first, 7);
+    EXPECT_EQ(switches[0].second["PAGE"].asInt(), 1072);
+    EXPECT_EQ(switches[0].second["NEXT_SCENE"].asInt(), 9);
 }
 
 TEST_F(Scene, TheThirtiethDayBringsTheNextNationsTownAndMusic) {
@@ -379,7 +397,9 @@ TEST_F(Scene, TheThirtiethDayBringsTheNextNationsTownAndMusic) {
     Command("REST");
     std::srand(1);
     Press("ok");
-    ASSERT_TRUE(UntilMain(town));
+    // Day 30 is the next nation's story day; its story scene leads back to the new town.
+    ASSERT_TRUE(game->WaitForScene("7", 900));
+    ReadStoryScene();
     ASSERT_TRUE(game->WaitForScene("6"));
     town = dynamic_cast<Town*>(game->Find("town"));
     ASSERT_NE(town, nullptr);
@@ -435,6 +455,9 @@ TEST_F(Scene, ASlotSavedBeforeItsDaysStoryPlaysItOnLoad) {
 
 TEST_F(Scene, ANewStoryFromTheTitleReachesAWorkingTown) {
     ASSERT_TRUE(game->Tap("menu/new_story"));
+    // The family's old tale comes first.
+    ASSERT_TRUE(game->WaitForScene("7"));
+    ReadStoryScene();
     ASSERT_TRUE(game->WaitForScene("6"));
     game->Seconds(0.5f);
     auto* town = dynamic_cast<Town*>(game->Find("town"));
