@@ -11,6 +11,7 @@
 #include "engine/core/TransitionFade.h"
 #include "festival/BoatRace.h"
 #include "festival/CardGame.h"
+#include "festival/FoodEating.h"
 #include "frame/FrontScenes.h"
 #include "story/Story.h"
 #include "town/Town.h"
@@ -31,6 +32,7 @@ void SceneManager::RegisterScenes() {
              const std::string text = p.isObject() && p["TEXT"].isString() ? p["TEXT"].asString() : "";
              return MoveScene::createScene(next, text);
          }},
+        {SCENE_FOOD_EATING, [](const Json::Value&) { return FoodEating::scene(); }},
         {SCENE_BOAT_RACE, [](const Json::Value&) { return BoatRace::scene(); }},
         {SCENE_CARD_GAME, [](const Json::Value&) { return CardGame::scene(); }},
         {SCENE_TOWN, [](const Json::Value&) { return Town::scene(); }},
