@@ -71,6 +71,7 @@ public:
     static Background BackgroundOf(BgLayer* layer);
 
     static DownTownLayer* create(const LeaveCallback& onLeave);
+    using eng::Layer::init;
     bool init(const LeaveCallback& onLeave);
 
     // The owner is a town (leaving asks first and ends the day) or a challenge run (leaving is
