@@ -55,6 +55,8 @@ void Log::Write(const std::string& text) {
 
 void Log::SetSink(Sink sink) { State().sink = std::move(sink); }
 
+const Log::Sink& Log::GetSink() { return State().sink; }
+
 void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
 
 void Log::SetFile(const std::string& path) {
@@ -66,11 +68,14 @@ void Log::SetFile(const std::string& path) {
     if (!path.empty()) s.file = std::fopen(path.c_str(), "a");
 }
 
-LogCapture::LogCapture() {
-    Log::SetSink([this](const std::string& line) { lines_.push_back(line); });
+LogCapture::LogCapture() : previous_(Log::GetSink()) {
+    Log::SetSink([this](const std::string& line) {
+        lines_.push_back(line);
+        if (previous_) previous_(line);
+    });
 }
 
-LogCapture::~LogCapture() { Log::SetSink({}); }
+LogCapture::~LogCapture() { Log::SetSink(previous_); }
 
 bool LogCapture::contains(const std::string& text) const {
     for (const auto& l : lines_)

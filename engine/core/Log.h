@@ -16,6 +16,7 @@ public:
     // log lines. Pass an empty function to remove the sink.
     using Sink = std::function<void(const std::string& line)>;
     static void SetSink(Sink sink);
+    static const Sink& GetSink();
     // Where the log file goes; an empty text closes it. Called when the writable folder is known.
     static void SetFile(const std::string& path);
     // Silence standard error (tests and benchmarks that expect many lines).
@@ -23,7 +24,8 @@ public:
     static void Write(const std::string& line);
 };
 
-// Collects the log lines written while it lives (for tests).
+// Collects the log lines written while it lives (for tests). Captures nest: the lines also reach
+// the capture (or sink) that was set before, which is restored when this one ends.
 class LogCapture {
 public:
     LogCapture();
@@ -37,6 +39,7 @@ public:
 
 private:
     std::vector<std::string> lines_;
+    Log::Sink previous_;
 };
 
 }  // namespace eng

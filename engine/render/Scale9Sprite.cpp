@@ -1,6 +1,7 @@
 #include "engine/render/Scale9Sprite.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
@@ -165,6 +166,20 @@ void Scale9Sprite::draw(Renderer& renderer, const VisitState& state) {
     updateSlices();
     const AffineTransform& m = state.toPixels;
     Color4B modulate(state.color, state.opacity);
+    // Unturned (scaled, mirrored or not): every slice edge goes to a whole output pixel, the
+    // same pixel for the two slices that share it, so that no seam opens between them at any
+    // scale (a fractional edge is rounded differently by each copy).
+    if (m.b == 0.0f && m.c == 0.0f) {
+        for (int i = 0; i < sliceCount_; ++i) {
+            const Rect& t = slices_[i].target;
+            const float left = std::round(m.a * t.getMinX() + m.tx), right = std::round(m.a * t.getMaxX() + m.tx);
+            const float top = std::round(m.d * t.getMaxY() + m.ty), bottom = std::round(m.d * t.getMinY() + m.ty);
+            if (left == right || top == bottom) continue;
+            renderer.drawTexture(frame_->getTexture(), slices_[i].source, frame_->isRotated(), Vec2(left, top),
+                                 Vec2(right - left, 0.0f), Vec2(0.0f, bottom - top), modulate);
+        }
+        return;
+    }
     for (int i = 0; i < sliceCount_; ++i) {
         const Rect& t = slices_[i].target;
         Vec2 topLeft = m.apply(Vec2(t.getMinX(), t.getMaxY()));

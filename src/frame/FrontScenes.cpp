@@ -1,5 +1,8 @@
 #include "frame/FrontScenes.h"
 
+#include <algorithm>
+
+#include "catalog/CatalogKey.h"
 #include "engine/core/ActionInstant.h"
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Director.h"
@@ -13,11 +16,13 @@
 #include "frame/core/GameState.h"
 #include "frame/SceneManager.h"
 #include "frame/core/ScreenUtil.h"
+#include "frame/core/ZOrder.h"
 #include "state/GameData.h"
 #include "state/GameDataBase.h"
 #include "state/screen/SaveLoadLayer.h"
 #include "system/SystemLayer.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/Messages.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
@@ -25,6 +30,20 @@ constexpr int kChallengeSlot = 99;
 constexpr int kStorySlots = 6;
 constexpr int kPulseTag = 1;
 const char kVersion[] = "Ver2.12k";
+// A light text on the title's dark ground.
+const eng::Color3B kVersionColour(236, 232, 255);
+// The wordmark keeps this much of the top edge free; half the height of a title button.
+constexpr float kTitleTopMargin = 56.0f;
+constexpr float kButtonHalfHeight = 45.0f;
+// The letters fill the upper part of the wordmark's picture; the rest is clear.
+constexpr float kWordmarkShare = 0.45f;
+constexpr float kTallDesignHeight = 852.0f;
+constexpr float kWideLift = 15.0f;
+// The round icons stand a little higher than their spot at (x, 60) to leave room for a caption.
+constexpr float kIconY = 74.0f;
+constexpr float kIconCaptionY = 16.0f;
+// The top of the staff screen's button (80 + 40) and a margin.
+constexpr float kStaffButtonTop = 135.0f;
 
 GameState* State() { return GameState::getInstance(); }
 std::string Text(const char* key) { return SystemText(key); }
@@ -65,7 +84,7 @@ void NextSceneOrBackToTitle(eng::Node* parent, int scene) {
     if (State()->NextScene(scene)) return;
     auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, Text("SCENE_UNAVAILABLE"), [](eng::Ref* m) {
         auto* key = dynamic_cast<eng::String*>(m);
-        if (key && !key->isEqual("POPUP")) State()->NextScene(SCENE_TITLE);
+        if (key && !key->isEqual(msg::kPopup)) State()->NextScene(SCENE_TITLE);
     });
     if (!box) {
         State()->NextScene(SCENE_TITLE);
@@ -73,7 +92,7 @@ void NextSceneOrBackToTitle(eng::Node* parent, int scene) {
     }
     box->setName("unavailable");
     box->setPosition(eng::Director::getInstance()->getVisibleOrigin());
-    parent->addChild(box, 100);
+    parent->addChild(box, Z_POPUP);
 }
 
 // ---------------------------------------------------------------- title
@@ -85,20 +104,34 @@ bool TitleScene::init() {
     const float w = visibleSize_.width, h = visibleSize_.height;
 
     if (eng::Sprite* back = CreateSprite(this, State()->GetResource("TITLE_BACK"), w / 2, h / 2, 0, -1)) {
-        const float pictureHeight = back->getContentSize().height;
-        // The picture fills the visible height whatever the design (it is drawn for the tall one).
-        if (pictureHeight > 0.0f && pictureHeight != h) back->setScaleY(h / pictureHeight);
+        // The picture (drawn for the tall design) covers the visible area at one scale for both
+        // sides, cropped at the edges on the wide design rather than squashed.
+        const eng::Size picture = back->getContentSize();
+        if (picture.width > 0.0f && picture.height > 0.0f)
+            back->setScale(std::max(w / picture.width, h / picture.height));
+        back->setName("back");
     }
-    CreateSprite(this, State()->GetResource("TITLE"), w / 2, h / 2 + 150, 10, -1);
+    // On the wide design the challenge pair stands a little higher, clear of the story row.
+    const float lift = h < kTallDesignHeight ? kWideLift : 0.0f;
+    // The wordmark sits below the top edge and above the buttons: on the wide design it is
+    // lowered and made smaller so that none of it is cut off.
+    if (eng::Sprite* mark = CreateSprite(this, State()->GetResource("TITLE"), w / 2, h / 2 + 150, 10, -1)) {
+        const float height = mark->getContentSize().height;
+        const float room = h - kTitleTopMargin - (h / 2 - 20 + lift + kButtonHalfHeight + 10);
+        const float scale = height > 0.0f ? std::min(1.0f, room / (height * kWordmarkShare)) : 1.0f;
+        mark->setScale(scale);
+        mark->setPositionY(std::min(h / 2 + 150, h - kTitleTopMargin - height * scale / 2));
+        mark->setName("wordmark");
+    }
 
     eng::Menu* menu = AddMenu(this, 10);
     if (!menu) return false;
     menu->setName("menu");
     const ResourceData& button = State()->GetResource("TITLE_BUTTON");
-    start_ = CreateTextMenuItem(menu, button, Text("TITLE_START_LITE"), w / 2, h / 2 - 120, 32, eng::Color3B::BLACK,
-                                10, -1);
+    start_ = CreateTextMenuItem(menu, button, Text("TITLE_START_LITE"), w / 2, h / 2 - 120 + lift, 32,
+                                eng::Color3B::BLACK, 10, -1);
     SetCallback(start_, Bind(this, &TitleScene::Start), "start");
-    continue_ = CreateTextMenuItem(menu, button, Text("TITLE_CONTINUE_LITE"), w / 2, h / 2 - 20, 32,
+    continue_ = CreateTextMenuItem(menu, button, Text("TITLE_CONTINUE_LITE"), w / 2, h / 2 - 20 + lift, 32,
                                    eng::Color3B::BLACK, 10, -1);
     SetCallback(continue_, Bind(this, &TitleScene::Continue), "continue");
 
@@ -110,9 +143,9 @@ bool TitleScene::init() {
         void (TitleScene::*action)(eng::Ref*);
         float x;
     } story[] = {
-        {"TITLE_NEW_GAME", "new_story", &TitleScene::NewStory, w / 2 - 250},
-        {"TITLE_LOAD_GAME", "load_story", &TitleScene::LoadStory, w / 2},
-        {"TITLE_FAME_HALL", "fame_hall", &TitleScene::FameHall, w / 2 + 250},
+        {TextKey("TITLE_NEW_GAME"), "new_story", &TitleScene::NewStory, w / 2 - 250},
+        {TextKey("TITLE_LOAD_GAME"), "load_story", &TitleScene::LoadStory, w / 2},
+        {TextKey("TITLE_FAME_HALL"), "fame_hall", &TitleScene::FameHall, w / 2 + 250},
     };
     for (const auto& b : story) {
         eng::MenuItem* item = CreateTextMenuItem(menu, button, Text(b.text), b.x, rowY, 30, eng::Color3B::BLACK, 10, -1);
@@ -122,12 +155,28 @@ bool TitleScene::init() {
         if (b.action == &TitleScene::LoadStory) loadStory_ = item;
     }
 
-    SetCallback(CreateMenuItem(menu, State()->GetResource("SYSTEM_BUTTON"), 150, 60, 10, -1),
-                Bind(this, &TitleScene::ShowSystem), "system");
-    SetCallback(CreateMenuItem(menu, State()->GetResource("STAFF_BUTTON"), 50, 60, 10, -1),
-                Bind(this, &TitleScene::Staff), "staff");
+    // The two round icons, each with a caption below that says what it opens.
+    const struct {
+        const char* resource;
+        const char* caption;
+        const char* name;
+        void (TitleScene::*action)(eng::Ref*);
+        float x;
+    } icons[] = {
+        {"SYSTEM_BUTTON", "TITLE_SYSTEM_CAPTION", "system", &TitleScene::ShowSystem, 150},
+        {"STAFF_BUTTON", "TITLE_STAFF_CAPTION", "staff", &TitleScene::Staff, 50},
+    };
+    for (const auto& icon : icons) {
+        eng::MenuItem* item = CreateMenuItem(menu, State()->GetResource(icon.resource), icon.x, kIconY, 10, -1);
+        SetCallback(item, Bind(this, icon.action), icon.name);
+        if (eng::Label* caption =
+                CreateLabel(this, Text(icon.caption), icon.x, kIconCaptionY, 20, kVersionColour, 20, -1)) {
+            FitLabel(caption, 96);
+            caption->setName(std::string(icon.name) + "_caption");
+        }
+    }
 
-    if (eng::Label* version = CreateLabel(this, kVersion, w - 15, 5, 24, 20, -1)) {
+    if (eng::Label* version = CreateLabel(this, kVersion, w - 15, 5, 24, kVersionColour, 20, -1)) {
         version->setAnchorPoint(eng::Vec2(1.0f, 0.0f));
         version->setName("version");
     }
@@ -138,14 +187,14 @@ bool TitleScene::init() {
         saveLoad_->setPosition(eng::Vec2(0.0f, 0.0f));
         saveLoad_->setVisible(false);
         saveLoad_->SetBackCallback([this](eng::Ref* s) { BackToTitle(s); });
-        addChild(saveLoad_, 1000);
+        addChild(saveLoad_, Z_SCREEN_LAYER);
     }
     system_ = SystemLayer::create(SystemLayer::TYPE_TITLE);
     if (system_) {
         system_->setName("system_menu");
         system_->setPosition(eng::Vec2(0.0f, 0.0f));
         system_->SetCallback([this](eng::Ref* m) { OnSystemClosed(m); });
-        addChild(system_, 1001);
+        addChild(system_, Z_SYSTEM_LAYER);
     }
 
     RefreshChallengeButtons();
@@ -174,22 +223,23 @@ void TitleScene::RefreshChallengeButtons() {
     start_->runAction(pulse);
 }
 
-void TitleScene::Start(eng::Ref*) {
-    if (!GameDataBase::IsLoadAble(kChallengeSlot)) {
-        State()->NextScene(SCENE_CHALLENGE_CHARACTER);
-        return;
-    }
-    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_OK_CANCEL, Text("START_WARNING"),
-                                         [this](eng::Ref* m) { OnStartWarning(m); });
+void TitleScene::GoTo(int scene) {
+    if (State()->NextScene(scene)) return;
+    // A screen that cannot be made yet says so, as the move and loading screens do; the title stays.
+    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, Text("SCENE_UNAVAILABLE"));
     if (!box) return;
-    box->setName("start_warning");
+    box->setName("unavailable");
     box->setPosition(eng::Vec2(0.0f, 0.0f));
     addChild(box, 10000);
 }
 
-void TitleScene::OnStartWarning(eng::Ref* message) {
-    auto* key = dynamic_cast<eng::String*>(message);
-    if (key && key->isEqual("OK")) State()->NextScene(SCENE_CHALLENGE_CHARACTER);
+void TitleScene::Start(eng::Ref*) {
+    if (!GameDataBase::IsLoadAble(kChallengeSlot)) {
+        GoTo(SCENE_CHALLENGE_CHARACTER);
+        return;
+    }
+    AskOkCancel(this, Text("START_WARNING"), Z_SCENE_QUESTION, "start_warning",
+                [this] { GoTo(SCENE_CHALLENGE_CHARACTER); });
 }
 
 void TitleScene::Continue(eng::Ref*) {
@@ -212,7 +262,7 @@ void TitleScene::LoadStory(eng::Ref*) {
     saveLoad_->setVisible(true);
 }
 
-void TitleScene::FameHall(eng::Ref*) { State()->NextScene(SCENE_FAME_HALL); }
+void TitleScene::FameHall(eng::Ref*) { GoTo(SCENE_FAME_HALL); }
 
 void TitleScene::BackToTitle(eng::Ref*) {
     if (saveLoad_) saveLoad_->setVisible(false);
@@ -227,15 +277,16 @@ void TitleScene::OnSystemClosed(eng::Ref*) {
     RefreshChallengeButtons();
 }
 
-void TitleScene::Staff(eng::Ref*) { State()->NextScene(SCENE_STAFF); }
+void TitleScene::Staff(eng::Ref*) { GoTo(SCENE_STAFF); }
 
 void TitleScene::PushBack() {
+    // The innermost open screen closes first.
     if (saveLoad_ && saveLoad_->isVisible()) {
-        saveLoad_->setVisible(false);
+        if (!saveLoad_->Back()) saveLoad_->setVisible(false);
         return;
     }
     if (system_ && system_->isVisible()) {
-        OnSystemClosed(nullptr);
+        if (!system_->Back()) system_->MenuBack(nullptr);
         return;
     }
     QuitPopup(Text("END_APP"));
@@ -254,12 +305,15 @@ bool StaffScene::init() {
     if (eng::Label* list = CreateLabel(this, Text("STAFF_LIST"), w / 2, h - 20, 24, eng::Color3B::WHITE, 20, -1)) {
         list->setAnchorPoint(eng::Vec2(0.5f, 1.0f));
         list->setName("list");
+        // The credits stay between the top edge and the button on both designs.
+        FitLabel(list, w - 40, h - 20 - kStaffButtonTop);
     }
     eng::Menu* menu = AddMenu(this, 10);
     if (!menu) return false;
-    eng::MenuItem* cancel =
-        State()->CreateCommandButton(menu, w / 2, 80, "COMMAND_CANCEL", Text("CANCEL"), eng::Size(170, 80));
-    SetCallback(cancel, [this](eng::Ref*) { PushBack(); }, "cancel");
+    // Leaving the credits goes back to the title: the button says so.
+    eng::MenuItem* back =
+        State()->CreateCommandButton(menu, w / 2, 80, "COMMAND_CANCEL", Text("BACK"), eng::Size(170, 80));
+    SetCallback(back, [this](eng::Ref*) { PushBack(); }, "back");
     return true;
 }
 
@@ -303,7 +357,7 @@ void LoadingScene::Load() {
     auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, Text("LOAD_FAILED"),
                                          [](eng::Ref* m) {
                                              auto* key = dynamic_cast<eng::String*>(m);
-                                             if (key && !key->isEqual("POPUP")) State()->NextScene(SCENE_TITLE);
+                                             if (key && !key->isEqual(msg::kPopup)) State()->NextScene(SCENE_TITLE);
                                          });
     if (!box) {
         State()->NextScene(SCENE_TITLE);
@@ -311,7 +365,7 @@ void LoadingScene::Load() {
     }
     box->setName("load_failed");
     box->setPosition(eng::Director::getInstance()->getVisibleOrigin());
-    addChild(box, 100);
+    addChild(box, Z_POPUP);
 }
 
 // ---------------------------------------------------------------- move

@@ -31,13 +31,14 @@ public:
     void RefreshChallengeButtons();
 
 private:
+    // Switches to the scene, or says on screen that it cannot be opened yet.
+    void GoTo(int scene);
     void Start(eng::Ref* sender);
     void Continue(eng::Ref* sender);
     void NewStory(eng::Ref* sender);
     void LoadStory(eng::Ref* sender);
     void ShowSystem(eng::Ref* sender);
     void Staff(eng::Ref* sender);
-    void OnStartWarning(eng::Ref* message);
     void OnSystemClosed(eng::Ref* message);
 
     eng::MenuItem* start_ = nullptr;

@@ -9,12 +9,13 @@
 #include "engine/render/Menu.h"
 #include "engine/render/MenuItem.h"
 #include "frame/core/GameState.h"
+#include "frame/core/ZOrder.h"
 #include "frame/text/StringUtil.h"
 #include "ui/TouchBlockLayer.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
-constexpr int kCardZ = 200000;  // above the scene switch's touch guard
+constexpr int kCardZ = Z_AD_CARD;  // above the scene switch's touch guard
 
 std::string CardTip(HouseAdService::CardKind kind) {
     GameSystem* system = GameState::getSystem();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Layer.h"
 
 namespace eng {
@@ -17,6 +20,19 @@ public:
     // What the logo does after its short pause (also called by tests that skip the wait).
     static void LoadGame();
 
+    // A data file the game cannot run without that is missing or damaged.
+    struct DataFault {
+        std::string file;
+        std::string reason;  // "missing", "not valid JSON", "not a list of records"
+    };
+    // The data files the catalog, the settings, the sound table and a run are built from.
+    static const std::vector<std::string>& RequiredDataFiles();
+    // The first required file that cannot be used; false when all can.
+    static bool FindDataFault(DataFault& fault);
+    // The message shown for a fault, in both languages (the game's own texts may be what is broken).
+    static std::string DataFaultMessage(const DataFault& fault);
+
 private:
     void StartGame();
+    void ShowDataFault(const DataFault& fault);
 };

@@ -1,5 +1,9 @@
 #include "system/SystemLayer.h"
 
+#include <algorithm>
+#include <ctime>
+
+#include "catalog/CatalogKey.h"
 #include "catalog/GameSetting.h"
 #include "catalog/GameSound.h"
 #include "catalog/SceneId.h"
@@ -12,11 +16,14 @@
 #include "engine/render/MenuItem.h"
 #include "frame/core/GameState.h"
 #include "frame/core/ScreenUtil.h"
+#include "frame/core/ZOrder.h"
 #include "frame/text/StringUtil.h"
 #include "state/GameDataBase.h"
 #include "state/screen/SaveLoadLayer.h"
 #include "system/service/HostBridge.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/MessageBoxBase.h"
+#include "ui/Messages.h"
 #include "ui/TouchBlockLayer.h"
 #include "ui/WidgetBuilder.h"
 
@@ -38,6 +45,13 @@ eng::MenuItem* PictureItem(eng::Menu* menu, const char* resource, float x, float
 SystemLayer* SystemLayer::create(int type) { return eng::CreateAutoreleased<SystemLayer>(type); }
 
 SystemLayer* SystemLayer::GetCurrent() { return g_current; }
+
+void SystemLayer::SaveIfShown() {
+    if (!g_current || !g_current->isRunning()) return;
+    for (eng::Node* node = g_current; node; node = node->getParent())
+        if (!node->isVisible()) return;
+    GameSetting::getInstance()->Save();
+}
 
 SystemLayer::~SystemLayer() {
     if (g_current == this) {
@@ -65,42 +79,14 @@ bool SystemLayer::init(int type) {
     RefreshVolume("SOUND");
     if (type_ == TYPE_TITLE) {
         RefreshLanguageSetting();
-        const float y = h - 320;
-        eng::Node* row = nullptr;
-        MakeRow(row, "data", y, Text("DATA_MANAGEMENT"));
-        deleteButton_ = CreateTextMenuItem(menu, State()->GetResource("TITLE_BUTTON"), Text("SAVE_FILE_DELETE"),
-                                           3 * w / 10, y, 24, eng::Color3B::BLACK, 10, -1);
-        if (deleteButton_) {
-            deleteButton_->setName("delete_challenge");
-            deleteButton_->setCallback([this](eng::Ref* s) { RemoveFile(s); });
-            deleteButton_->setVisible(GameDataBase::IsLoadAble(kChallengeSlot));
-        }
-        // The story slots' own screens, beside the challenge save's deletion.
-        struct Extra {
-            const char* text;
-            const char* name;
-            void (SystemLayer::*action)(eng::Ref*);
-        } extras[] = {
-            {"SLOT_DELETE", "delete_saves", &SystemLayer::ShowDeleteSaves},
-            {"EXPORT_SAVE", "export", &SystemLayer::ExportFile},
-            {"IMPORT_SAVE", "import", &SystemLayer::GetImportFile},
-        };
-        for (int i = 0; i < 3; ++i) {
-            eng::MenuItem* item = CreateScale9TextMenuItem(menu, State()->GetResource("BOX"), Text(extras[i].text),
-                                                           3 * w / 10 + 250 + 200 * i, y, 22, eng::Size(190, 70),
-                                                           eng::Color3B::BLACK, 10, -1);
-            if (!item) continue;
-            item->setName(extras[i].name);
-            auto action = extras[i].action;
-            item->setCallback([this, action](eng::Ref* s) { (this->*action)(s); });
-        }
+        LayOutDataRow(menu, h - 320);
         deleteScreen_ = SaveLoadLayer::create(SaveLoadLayer::MODE_DELETE);
         if (deleteScreen_) {
             deleteScreen_->setName("delete_screen");
             deleteScreen_->setPosition(eng::Vec2(0.0f, 0.0f));
             deleteScreen_->setVisible(false);
             deleteScreen_->SetBackCallback([this](eng::Ref* s) { CloseSaveLoad(s); });
-            addChild(deleteScreen_, 100);
+            addChild(deleteScreen_, Z_POPUP);
         }
     }
 
@@ -119,6 +105,51 @@ bool SystemLayer::init(int type) {
     // Made hidden: its owner shows it on demand.
     eng::LayerColor::setVisible(false);
     return true;
+}
+
+// The data row: its caption, then four buttons of one size side by side in the room the caption
+// leaves (the challenge save's deletion first, shown only while that save exists, then the story
+// slots' delete, export and import screens), so that nothing overlaps in either language.
+void SystemLayer::LayOutDataRow(eng::Menu* menu, float y) {
+    const float w = visibleSize_.width;
+    eng::Node* row = nullptr;
+    MakeRow(row, "data", y, Text("DATA_MANAGEMENT"));
+    float left = 50.0f;
+    if (auto* caption = dynamic_cast<eng::Label*>(row ? row->getChildByName("caption") : nullptr)) {
+        // A long caption gives up some of its width before the buttons get too small.
+        FitLabel(caption, 0.3f * (w - 80.0f));
+        left += caption->getContentSize().width * caption->getScaleX();
+    }
+    constexpr int kButtons = 4;
+    constexpr float kGap = 12.0f, kMaxWidth = 230.0f, kHeight = 70.0f;
+    const float room = (w - 40.0f) - (left + 20.0f);
+    const float width = std::min(kMaxWidth, (room - kGap * (kButtons - 1)) / kButtons);
+    const float first = (w - 40.0f) - kButtons * width - (kButtons - 1) * kGap + width / 2;
+    struct Entry {
+        const char* text;
+        const char* name;
+        void (SystemLayer::*action)(eng::Ref*);
+    } entries[kButtons] = {
+        {"SAVE_FILE_DELETE", "delete_challenge", &SystemLayer::RemoveFile},
+        {"SLOT_DELETE", "delete_saves", &SystemLayer::ShowDeleteSaves},
+        {"EXPORT_SAVE", "export", &SystemLayer::ExportFile},
+        {"IMPORT_SAVE", "import", &SystemLayer::GetImportFile},
+    };
+    for (int i = 0; i < kButtons; ++i) {
+        eng::MenuItem* item =
+            CreateScale9TextMenuItem(menu, State()->GetResource("BOX"), Text(entries[i].text),
+                                     first + (width + kGap) * static_cast<float>(i), y, 22,
+                                     eng::Size(width, kHeight), eng::Color3B::BLACK, 10, -1);
+        if (!item) continue;
+        item->setName(entries[i].name);
+        if (auto* label = dynamic_cast<eng::Label*>(item->getChildByName("Text"))) FitLabel(label, width - 16.0f);
+        auto action = entries[i].action;
+        item->setCallback([this, action](eng::Ref* sender) { (this->*action)(sender); });
+        if (i == 0) {
+            deleteButton_ = item;
+            item->setVisible(GameDataBase::IsLoadAble(kChallengeSlot));
+        }
+    }
 }
 
 eng::Node* SystemLayer::MakeRow(eng::Node*& row, const char* name, float y, const std::string& caption) {
@@ -239,17 +270,11 @@ void SystemLayer::SetLanguage(eng::Ref* sender) {
 }
 
 void SystemLayer::RemoveFile(eng::Ref*) {
-    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_OK_CANCEL, Text("CHALLENGE_DELETE"),
-                                         [this](eng::Ref* key) { RemoveFileCore(key); });
-    if (!box) return;
-    box->setName("question");
-    box->setPosition(eng::Vec2(0.0f, 0.0f));
-    addChild(box, 100);
+    AskQuestion(this, Text("CHALLENGE_DELETE"), Z_POPUP, "question", [this](eng::Ref* key) { RemoveFileCore(key); });
 }
 
 void SystemLayer::RemoveFileCore(eng::Ref* key) {
-    auto* text = dynamic_cast<eng::String*>(key);
-    if (!text || !text->isEqual("OK")) return;
+    if (!IsMessage(key, msg::kOk)) return;
     State()->SetSaveSlot(kChallengeSlot);
     eng::FileUtils::getInstance()->removeFile(eng::FileUtils::getInstance()->getWritablePath() +
                                               State()->GetSaveFilename());
@@ -257,10 +282,36 @@ void SystemLayer::RemoveFileCore(eng::Ref* key) {
 }
 
 void SystemLayer::MenuBack(eng::Ref*) {
-    if (GameSetting::getInstance()->GetLanguage() != createdLanguage_) {
-        State()->ReloadCatalog();
+    // The texts are reloaded when the layer is hidden (whatever hides it: this button, the back
+    // key, the owner), see setVisible.
+    if (callback_) callback_(eng::String::create(msg::kMenuClosed));
+}
+
+bool SystemLayer::Back() {
+    // Front-most first: the children as drawn, from the last.
+    sortAllChildren();
+    const auto& children = getChildren().data();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        eng::Node* child = *it;
+        if (!child->isVisible()) continue;
+        if (auto* screen = dynamic_cast<SaveLoadLayer*>(child)) {
+            if (screen->Back()) return true;
+            if (screen == deleteScreen_)
+                CloseSaveLoad(nullptr);
+            else
+                screen->removeFromParent();
+            return true;
+        }
+        if (dynamic_cast<MessageBoxBase*>(child)) {
+            child->removeFromParent();
+            return true;
+        }
+        if (child == picker_) {
+            ClosePicker();
+            return true;
+        }
     }
-    if (callback_) callback_(eng::String::create("close"));
+    return false;
 }
 
 void SystemLayer::ShowDeleteSaves(eng::Ref*) {
@@ -279,7 +330,7 @@ void SystemLayer::ExportFile(eng::Ref*) {
     screen->setName("export_screen");
     screen->setPosition(eng::Vec2(0.0f, 0.0f));
     screen->SetBackCallback([screen](eng::Ref*) { screen->removeFromParent(); });
-    addChild(screen, 100);
+    addChild(screen, Z_POPUP);
 }
 
 void SystemLayer::GetImportFile(eng::Ref*) { HostBridge::Get()->GetImportFileList(); }
@@ -293,50 +344,91 @@ void SystemLayer::ImportFile() {
         State()->Warning(this, Text("NO_IMPORT_FILE").c_str());
         return;
     }
-    ShowImportPicker();
+    ShowImportPicker(0);
 }
 
-void SystemLayer::ShowImportPicker() {
+void SystemLayer::ClosePicker() {
     if (picker_) picker_->removeFromParent();
+    picker_ = nullptr;
+}
+
+int SystemLayer::ImportRowsPerPage() const {
+    // Rows of 85 from h - 150 down, above the cancel button (its top at 120).
+    return std::max(1, static_cast<int>((visibleSize_.height - 315.0f) / 85.0f) + 1);
+}
+
+void SystemLayer::ShowImportPicker(int page) {
+    ClosePicker();
     auto* layer = TouchBlockLayer::create(eng::Color4B(0, 0, 0, 160));
     if (!layer) return;
     picker_ = layer;
     layer->setName("import_picker");
-    addChild(layer, 150);
+    addChild(layer, Z_POPUP_PICKER);
     const float w = visibleSize_.width, h = visibleSize_.height;
     CreateLabel(layer, Text("IMPORT_SAVE"), w / 2, h - 60, 36, eng::Color3B::WHITE, 20, -1);
     eng::Menu* menu = AddMenu(layer, 10);
     if (!menu) return;
-    const size_t shown = std::min<size_t>(importList_.size(), 6);
-    for (size_t i = 0; i < shown; ++i) {
-        const std::string name = importList_[i];
-        eng::MenuItem* item = CreateScale9TextMenuItem(menu, State()->GetResource("BOX"), name, w / 2,
-                                                       h - 150 - 85 * static_cast<float>(i), 24,
+    menu->setName("menu");
+    const int perPage = ImportRowsPerPage();
+    const PageInfo info = QueryPageInfo(page, static_cast<int>(importList_.size()), perPage);
+    importPage_ = info.current;
+    for (int i = info.first; i <= info.last; ++i) {
+        const std::string name = importList_[static_cast<size_t>(i)];
+        std::string caption = name;
+        if (const std::time_t t = HostBridge::Get()->ImportFileTime(name)) {
+            std::tm local{};
+            localtime_r(&t, &local);
+            caption += "    " + GameDataBase::DateText(local) + " " + GameDataBase::TimeText(local);
+        }
+        const int row = i - info.first;
+        eng::MenuItem* item = CreateScale9TextMenuItem(menu, State()->GetResource("BOX"), caption, w / 2,
+                                                       h - 150 - 85 * static_cast<float>(row), 24,
                                                        eng::Size(w - 300, 70), eng::Color3B::BLACK, 10, -1);
         if (!item) continue;
-        item->setName("file" + Number2String(static_cast<int>(i)));
+        item->setName("file" + Number2String(row));
         item->setCallback([this, name](eng::Ref*) { ChooseImport(name); });
+    }
+    if (info.count > 1) {
+        std::string pageText = Text("IMPORT_PAGE");
+        ReplaceString(pageText, "{N}", info.current + 1);
+        ReplaceString(pageText, "{M}", info.count);
+        if (eng::Label* label = CreateLabel(layer, pageText, w / 2, h - 105, 24, eng::Color3B::WHITE, 20, -1))
+            label->setName("page");
+        const struct {
+            const char* text;
+            const char* name;
+            float x;
+            int step;
+        } turns[] = {{"PREV_PAGE", "prev", w / 2 - 280, -1}, {"NEXT_PAGE", "next", w / 2 + 280, 1}};
+        for (const auto& turn : turns) {
+            eng::MenuItem* item =
+                CreateScale9TextMenuItem(menu, State()->GetResource("BOX"), Text(turn.text), turn.x, 80, 24,
+                                         eng::Size(170, 80), eng::Color3B::BLACK, 10, -1);
+            if (!item) continue;
+            item->setName(turn.name);
+            const int target = info.current + turn.step;
+            // The page is rebuilt after the press has been handled (the press removes this menu).
+            item->setCallback([this, target](eng::Ref*) {
+                scheduleOnce([this, target](float) { ShowImportPicker(target); }, 0.0f, "import_page");
+            });
+        }
     }
     if (eng::MenuItem* cancel =
             State()->CreateCommandButton(menu, w / 2, 80, "COMMAND_CANCEL", Text("CANCEL"), eng::Size(170, 80))) {
         cancel->setName("cancel");
-        cancel->setCallback([this](eng::Ref*) {
-            if (picker_) picker_->removeFromParent();
-            picker_ = nullptr;
-        });
+        cancel->setCallback([this](eng::Ref*) { ClosePicker(); });
     }
 }
 
 void SystemLayer::ChooseImport(const std::string& name) {
-    if (picker_) picker_->removeFromParent();
-    picker_ = nullptr;
+    ClosePicker();
     State()->SetBackupFIlename(name.c_str());
     SaveLoadLayer* screen = SaveLoadLayer::create(SaveLoadLayer::MODE_IMPORT);
     if (!screen) return;
     screen->setName("import_screen");
     screen->setPosition(eng::Vec2(0.0f, 0.0f));
     screen->SetBackCallback([screen](eng::Ref*) { screen->removeFromParent(); });
-    addChild(screen, 100);
+    addChild(screen, Z_POPUP);
 }
 
 void SystemLayer::setVisible(bool visible) {
@@ -350,6 +442,11 @@ void SystemLayer::setVisible(bool visible) {
         return;
     }
     setting->Save();
+    // A changed language reloads every text once, however the menu was closed.
+    if (setting->GetLanguage() != createdLanguage_) {
+        createdLanguage_ = setting->GetLanguage();
+        State()->ReloadCatalog();
+    }
     if (setting->GetLanguage() != shownLanguage_) {
         shownLanguage_ = setting->GetLanguage();
         Json::Value move(Json::objectValue);

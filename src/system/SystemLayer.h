@@ -42,6 +42,10 @@ public:
     void RemoveFile(eng::Ref* sender);
     void RemoveFileCore(eng::Ref* key);
     void MenuBack(eng::Ref* sender);
+    // The back key while the menu shows: closes the innermost open screen (a question, the import
+    // picker, a delete, export or import screen); false when none is open (the owner then closes
+    // the menu).
+    bool Back();
 
     // The kept save/load screens.
     void ShowDeleteSaves(eng::Ref* sender);
@@ -57,11 +61,17 @@ public:
     void setVisible(bool visible) override;
 
     static SystemLayer* GetCurrent();
+    // The game is ending (the window closed) while the screen may show: what it shows is kept as
+    // closing the screen would keep it.
+    static void SaveIfShown();
     const char* getDescription() const override { return "SystemLayer"; }
 
 private:
     eng::Node* MakeRow(eng::Node*& row, const char* name, float y, const std::string& caption);
-    void ShowImportPicker();
+    void LayOutDataRow(eng::Menu* menu, float y);
+    void ShowImportPicker(int page);
+    void ClosePicker();
+    int ImportRowsPerPage() const;
     void ChooseImport(const std::string& name);
 
     int createdLanguage_ = 0;
@@ -75,4 +85,5 @@ private:
     int shownLanguage_ = 0;
     SaveLoadLayer* deleteScreen_ = nullptr;
     eng::Node* picker_ = nullptr;
+    int importPage_ = 0;
 };

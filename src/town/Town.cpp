@@ -426,7 +426,9 @@ void Town::RefreshInfo() {
     ReplaceString(dayText, "{N}", day);
     std::string gold = Text("INFO_GOLD");
     ReplaceString(gold, "{N}", game->GetAsset("GOLD"));
-    const std::string nationName = State()->GetSystemString("NATION" + Number2String(nation) + "_NAME");
+    std::string nameKey = "NATION{N}_NAME";
+    ReplaceString(nameKey, "{N}", nation);
+    const std::string nationName = State()->GetSystemString(nameKey);
     if (infoLabel_) {
         const std::string text = nationName + " " + dayText + "\n" + gold;
         if (infoLabel_->getString() != text) infoLabel_->setString(text);

@@ -151,6 +151,8 @@ public:
     // The hero's skill being taught (chosen on the item menu).
     Skill* GetStudySkill() const { return studySkill_; }
     void SetStudySkill(Skill* skill) { studySkill_ = skill; }
+    // The story page the town last started (0 before the first), for the status line and tests.
+    int GetLastStoryPage() const { return lastStoryPage_; }
     PanelNode* GetPanelNode() const { return panels_; }
     AnimationNode* GetAnimationNode() const { return animation_; }
     eng::Label* GetInfoLabel() const { return infoLabel_; }
@@ -216,5 +218,6 @@ private:
     Character* pupil_ = nullptr;
     std::string raisedCount_;
     int pendingEventPage_ = 0;
+    int lastStoryPage_ = 0;
     bool leaving_ = false;
 };

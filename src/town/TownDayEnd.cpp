@@ -283,6 +283,7 @@ void Town::PlayQuestionStory(int page, const std::function<void()>& end) {
 }
 
 void Town::PlayStory(int page, const std::function<void()>& end) {
+    lastStoryPage_ = page;
     // The story layer is not part of the town yet: the interlude is skipped and the day goes on.
     eng::log("[Town::PlayStory] Page %d skipped\n", page);
     scheduleOnce([end](float) { end(); }, 0.0f, "story_end");

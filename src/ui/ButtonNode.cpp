@@ -1,5 +1,6 @@
 #include "ui/ButtonNode.h"
 
+#include "catalog/CatalogKey.h"
 #include "engine/core/Director.h"
 #include "engine/render/Menu.h"
 #include "engine/render/MenuItem.h"
@@ -20,9 +21,9 @@ struct StripButton {
     const char* textKey;
     const char* name;
 };
-constexpr StripButton kClose{"COMMAND_CANCEL", "CLOSE", "close"};
-constexpr StripButton kCancel{"COMMAND_CANCEL", "CANCEL", "cancel"};
-constexpr StripButton kOk{"COMMAND_OK", "OK", "ok"};
+constexpr StripButton kClose{PictureKey("COMMAND_CANCEL"), TextKey("CLOSE"), "close"};
+constexpr StripButton kCancel{PictureKey("COMMAND_CANCEL"), TextKey("CANCEL"), "cancel"};
+constexpr StripButton kOk{PictureKey("COMMAND_OK"), TextKey("OK"), "ok"};
 
 }  // namespace
 

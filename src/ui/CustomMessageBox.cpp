@@ -1,5 +1,6 @@
 #include "ui/CustomMessageBox.h"
 
+#include "catalog/CatalogKey.h"
 #include "engine/core/String.h"
 #include "frame/core/GameState.h"
 
@@ -12,9 +13,9 @@ struct StandardButton {
     const char* pictureKey;
     eng::Color3B color;
 };
-constexpr StandardButton kOkButton{"OK", "OK", "OK_BUTTON", eng::Color3B(125, 127, 255)};
-constexpr StandardButton kCloseButton{"OK", "CLOSE", "OK_BUTTON", eng::Color3B(125, 127, 255)};
-constexpr StandardButton kCancelButton{"CANCEL", "CANCEL", "CANCEL_BUTTON", eng::Color3B(205, 40, 37)};
+constexpr StandardButton kOkButton{TextKey("OK"), "OK", PictureKey("OK_BUTTON"), eng::Color3B(125, 127, 255)};
+constexpr StandardButton kCloseButton{TextKey("OK"), "CLOSE", PictureKey("OK_BUTTON"), eng::Color3B(125, 127, 255)};
+constexpr StandardButton kCancelButton{TextKey("CANCEL"), "CANCEL", PictureKey("CANCEL_BUTTON"), eng::Color3B(205, 40, 37)};
 
 ButtonData MakeButton(const StandardButton& standard) {
     return ButtonData{GameState::getInstance()->GetSystemString(standard.textKey), standard.key,

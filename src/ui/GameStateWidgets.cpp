@@ -5,6 +5,7 @@
 #include "engine/render/Menu.h"
 #include "engine/render/MenuItem.h"
 #include "frame/core/GameState.h"
+#include "frame/core/ZOrder.h"
 #include "ui/CustomMessageBox.h"
 #include "ui/WidgetBuilder.h"
 
@@ -14,7 +15,7 @@ void GameState::Warning(eng::Node* parent, const char* text) {
     if (!box) return;
     box->setName("warning");
     box->setPosition(eng::Vec2(0.0f, 0.0f));
-    parent->addChild(box, 2000);
+    parent->addChild(box, Z_WARNING);
 }
 
 namespace {

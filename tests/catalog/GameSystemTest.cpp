@@ -237,3 +237,26 @@ TEST(GameSystem, HallOfFameSurvivesTheCatalogRebuild) {
     ASSERT_EQ(system->GetFameList().size(), 1u);
     EXPECT_EQ(system->GetFameList()[0]->GetData()->GetID(), "SON");
 }
+
+TEST(GameSystem, AMissingKeyLogsOneLinePerKeyAndCatalog) {
+    test::DataFixture data;
+    GameState* state = GameState::getInstance();
+    eng::LogCapture log;
+    EXPECT_EQ(state->GetSystemString("NO_SUCH_TEXT"), "");
+    EXPECT_EQ(state->GetSystemString("NO_SUCH_TEXT"), "");
+    EXPECT_EQ(state->GetResourcePath("NO_SUCH_PICTURE"), "");
+    EXPECT_EQ(state->GetResource("NO_SUCH_PICTURE").name, "");
+    EXPECT_EQ(state->GetResourcePath(""), "");  // "no picture", not a typo
+    EXPECT_EQ(state->GetSystemString("SLASH"), "베기");
+    // The probes for optional keys stay silent.
+    EXPECT_EQ(GameState::getSystem()->GetSystemString("NO_SUCH_PROBE"), nullptr);
+    const std::vector<std::string> expected = {R"(Missing key: system string "NO_SUCH_TEXT")",
+                                               R"(Missing key: resource "NO_SUCH_PICTURE")"};
+    EXPECT_EQ(log.lines(), expected);
+
+    // A rebuilt catalog logs its own missing keys again.
+    data.Reload();
+    log.clear();
+    EXPECT_EQ(state->GetSystemString("NO_SUCH_TEXT"), "");
+    EXPECT_EQ(log.lines(), std::vector<std::string>{R"(Missing key: system string "NO_SUCH_TEXT")"});
+}

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "engine/core/FileUtils.h"
@@ -240,3 +241,46 @@ TEST_F(Render, BitmapFontLabelsPlaceGlyphsByTheirAdvancesAndKerning) {
 }
 
 }  // namespace
+
+TEST_F(Render, NineSlicesMeetWithoutSeamsAtAnyScale) {
+    scene_->addChild(eng::LayerColor::create(eng::Color4B::BLACK));
+    // One white picture in nine slices: any gap between two slices shows the black behind.
+    eng::Texture2D* white = Painted(30, 30, [](int, int) { return kWhite; });
+    const float scales[] = {1.2324f, 1.5f, 1.6901f, 0.87f, 2.13f};
+    const float offsets[] = {0.3f, 0.5f, 0.71f};
+    struct Placed {
+        float x, y, w, h;
+    };
+    std::vector<Placed> boxes;
+    float x = 10.0f;
+    for (float scale : scales) {
+        float y = 20.0f;
+        for (float offset : offsets) {
+            auto* holder = eng::Node::create();
+            holder->setScale(scale);
+            holder->setPosition(x + offset, y + offset);
+            auto* box = eng::Scale9Sprite::createWithSpriteFrame(
+                eng::SpriteFrame::createWithTexture(white, eng::Rect(0, 0, 30, 30)), eng::Rect(10, 10, 10, 10));
+            box->setContentSize(eng::Size(97.3f, 61.7f));
+            box->setAnchorPoint(eng::Vec2::ZERO);
+            holder->addChild(box);
+            scene_->addChild(holder);
+            boxes.push_back({x + offset, y + offset, 97.3f * scale, 61.7f * scale});
+            y += 61.7f * scale + 20.0f;
+        }
+        x += 97.3f * scale + 20.0f;
+    }
+    step(1);
+    const std::string path = temp_.path() + "seams.png";
+    ASSERT_TRUE(director()->saveScreenshot(path));
+    Shot shot(path);
+    ASSERT_TRUE(shot.ok());
+    for (const auto& b : boxes) {
+        int dark = 0;
+        // Inside the box, a pixel clear of its outer edge.
+        for (int py = static_cast<int>(b.y) + 2; py < static_cast<int>(b.y + b.h) - 2; ++py)
+            for (int px = static_cast<int>(b.x) + 2; px < static_cast<int>(b.x + b.w) - 2; ++px)
+                dark += !Is(shot.at(px, py), kWhite);
+        EXPECT_EQ(dark, 0) << "box at " << b.x << ", " << b.y << " of width " << b.w;
+    }
+}

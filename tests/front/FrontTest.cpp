@@ -111,7 +111,7 @@ TEST_F(Front, StaffBackTwiceSwitchesOnce) {
     State()->SetSceneSwitcher([&](int scene, const Json::Value&) { switches += scene == 0; });
     game->Back();
     game->Back();
-    ASSERT_TRUE(game->Tap("cancel"));
+    ASSERT_TRUE(game->Tap("back"));
     EXPECT_EQ(switches, 1);
 }
 

@@ -1,11 +1,15 @@
 #include "support/GameHarness.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <memory>
 
+#include "catalog/GameSystemBase.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/ScriptRunner.h"
@@ -24,7 +28,7 @@ std::unique_ptr<AppDelegate>& Delegate() {
 
 GameHarness::GameHarness() : GameHarness(Options{}) {}
 
-GameHarness::GameHarness(const Options& options) {
+GameHarness::GameHarness(const Options& options) : log_(std::make_unique<eng::LogCapture>()) {
     eng::ApplicationOptions o;
     o.backend = "headless";
     o.writablePath = dir_.path();
@@ -48,6 +52,8 @@ GameHarness::GameHarness(const Options& options) {
 GameHarness::~GameHarness() {
     eng::Application::getInstance()->shutdown();
     MainThread::Drain();
+    for (const auto& line : log_->lines())
+        if (line.find(kMissingKeyLog) != std::string::npos) ADD_FAILURE() << "the game asked for a key the data lacks: " << line;
 }
 
 void GameHarness::Frames(int count) { eng::Application::getInstance()->stepFrames(count); }

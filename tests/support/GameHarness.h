@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "support/TestPaths.h"
 
 namespace eng {
+class LogCapture;
 class Node;
 class Scene;
 }  // namespace eng
@@ -13,7 +15,9 @@ namespace test {
 
 // Boots the real game headless on the real assets in a fresh writable folder: the engine's
 // headless backend, the settings, the view, the services and the logo scene, as `hearthtower
-// --headless` does. Tests step frames, tap nodes by name and read the running scene.
+// --headless` does. Tests step frames, tap nodes by name and read the running scene. A system
+// string or picture the code asks for and the data lacks (the catalog's "Missing key:" line) fails
+// the test when the harness ends.
 class GameHarness {
 public:
     struct Options {
@@ -53,6 +57,7 @@ public:
     bool Shot(const std::string& file);
 
 private:
+    std::unique_ptr<eng::LogCapture> log_;
     TempDir dir_;
     bool ok_ = false;
 };

@@ -275,6 +275,14 @@ const std::vector<Lookup>& CodeLookupTable() {
         {"TextWithNumber", 0, Kind::SYSTEM_STRING},
         {"GetResource", 0, Kind::RESOURCE},
         {"GetResourcePath", 0, Kind::RESOURCE},
+        // The screens' text helpers and the markers of keys written away from their look-up
+        // (catalog/CatalogKey.h), so that every literal key reaches this table.
+        {"SystemText", 0, Kind::SYSTEM_STRING},
+        {"Text", 0, Kind::SYSTEM_STRING},
+        {"TextKey", 0, Kind::SYSTEM_STRING},
+        {"PictureKey", 0, Kind::RESOURCE},
+        {"CreateCommandButton", 3, Kind::RESOURCE},
+        {"CreateMenuButton", 3, Kind::RESOURCE},
         {"CreateSprite", 1, Kind::PICTURE},
         {"PlayMusic", 0, Kind::SOUND},
         {"PlayEffect", 0, Kind::SOUND},

@@ -97,14 +97,12 @@ void GameState::CreateGame() {
 }
 
 std::string GameState::GetSystemString(const std::string& key) const {
-    const std::string* text = system_ ? system_->GetSystemString(key) : nullptr;
-    return text ? *text : std::string();
+    return system_ ? system_->GetText(key) : std::string();
 }
 
 const ResourceData& GameState::GetResource(const std::string& key) const {
     static const ResourceData kEmpty;
-    const ResourceData* found = system_ ? system_->GetResource(key) : nullptr;
-    return found ? *found : kEmpty;
+    return system_ ? system_->GetResourceOrEmpty(key) : kEmpty;
 }
 
 std::string GameState::GetResourcePath(const std::string& key) const {
@@ -120,12 +118,17 @@ bool GameState::NextScene(int scene) {
 }
 
 bool GameState::NextScene(int scene, const Json::Value& parameters) {
+    const std::set<std::string> sheets = loadedSheets_, effects = loadedEffects_;
     ClearBeforeNextScene();
     if (sceneSwitcher_) {
         sceneSwitcher_(scene, parameters);
         return true;
     }
-    return sceneManager_->NextScene(scene, parameters, SceneManagerBase::EFFECT_NONE, 0.5f);
+    if (sceneManager_->NextScene(scene, parameters, SceneManagerBase::EFFECT_NONE, 0.5f)) return true;
+    // The scene stays: it gets back what it had loaded.
+    for (const auto& plist : sheets) LoadSpriteFrame(plist.c_str());
+    for (const auto& key : effects) LoadEffect(key);
+    return false;
 }
 
 void GameState::PushScene(int scene) { PushScene(scene, Json::Value()); }

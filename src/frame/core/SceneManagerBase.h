@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "frame/core/ZOrder.h"
+
 namespace eng {
 class Scene;
 }
@@ -22,7 +24,7 @@ public:
 
     // The touch guard over an outgoing scene: above every layer a scene may hold.
     static constexpr const char* kGuardName = "scene_guard";
-    static constexpr int kGuardZ = 100000;
+    static constexpr int kGuardZ = Z_SCENE_GUARD;
 
     // Builds a scene from its parameters (a null value when the caller gives none).
     using Factory = std::function<eng::Scene*(const Json::Value& parameters)>;

@@ -6,7 +6,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/String.h"
 #include "frame/core/GameState.h"
+#include "frame/core/ZOrder.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/Messages.h"
 
 bool SceneBase::init() {
     popup_ = true;
@@ -23,11 +25,9 @@ bool SceneBase::init() {
 }
 
 void SceneBase::doNotification(eng::Ref* message) {
-    auto* text = dynamic_cast<eng::String*>(message);
-    if (!text) return;
-    if (text->isEqual("OK")) {
+    if (IsMessage(message, msg::kOk)) {
         MoveToBackScene();
-    } else if (text->isEqual("CANCEL")) {
+    } else if (IsMessage(message, msg::kCancel)) {
         popup_ = false;
     }
 }
@@ -37,15 +37,10 @@ void SceneBase::PushBack() { QuitPopup(GameState::getInstance()->GetSystemString
 void SceneBase::QuitPopup(const std::string& text) {
     if (popup_) return;
     popup_ = true;
-    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_OK_CANCEL, text,
-                                         [this](eng::Ref* message) { doNotification(message); });
-    if (!box) {
-        // Without the box there is no way to answer; let the next back key try again.
+    // Without the box there is no way to answer; let the next back key try again.
+    if (!AskQuestion(this, text, Z_SCENE_QUESTION, "quit_question",
+                     [this](eng::Ref* message) { doNotification(message); }))
         popup_ = false;
-        return;
-    }
-    box->setPosition(eng::Vec2(0.0f, 0.0f));
-    addChild(box, 10000);
 }
 
 eng::Scene* SceneBase::WrapInScene(eng::Layer* layer) {

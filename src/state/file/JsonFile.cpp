@@ -11,7 +11,7 @@ std::string GetWritablePath() {
     return eng::FileUtils::getInstance()->getWritablePath();
 }
 
-bool Parse(const char* bytes, int size, const std::string& path, Json::Value& out) {
+bool TryParse(const char* bytes, int size, Json::Value& out) {
     if (!bytes || size < 0) size = 0;
     const char* begin = bytes ? bytes : "";
     if (size >= 3 && static_cast<unsigned char>(begin[0]) == 0xEF &&
@@ -35,12 +35,15 @@ bool Parse(const char* bytes, int size, const std::string& path, Json::Value& ou
         // The reader throws instead of answering false on nesting deeper than its stack limit.
         parsed = false;
     }
-    if (!parsed) {
-        eng::log("open failed : \n %s", path.c_str());
-        return false;
-    }
+    if (!parsed) return false;
     out = std::move(value);
     return true;
+}
+
+bool Parse(const char* bytes, int size, const std::string& path, Json::Value& out) {
+    if (TryParse(bytes, size, out)) return true;
+    eng::log("open failed : \n %s", path.c_str());
+    return false;
 }
 
 bool ParseJson(const char* name, Json::Value& out) {

@@ -8,6 +8,8 @@
 
 // The engine's writable folder, ending with a path separator.
 std::string GetWritablePath();
+// Parse without the log line, for callers that report the failure themselves.
+bool TryParse(const char* bytes, int size, Json::Value& out);
 // Parses bytes (a leading UTF-8 byte-order mark skipped, comments allowed). On failure logs
 // "open failed : \n %s" with the path and answers false.
 bool Parse(const char* bytes, int size, const std::string& path, Json::Value& out);

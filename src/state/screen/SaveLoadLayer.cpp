@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "catalog/CatalogKey.h"
 #include "catalog/CharacterData.h"
 #include "catalog/GameSystem.h"
 #include "catalog/SceneId.h"
@@ -15,12 +16,15 @@
 #include "engine/render/Sprite.h"
 #include "frame/core/GameState.h"
 #include "frame/core/ScreenUtil.h"
+#include "frame/core/ZOrder.h"
 #include "frame/text/StringUtil.h"
 #include "state/GameData.h"
 #include "state/GameDataBase.h"
 #include "state/SlotSummary.h"
 #include "system/service/HostBridge.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/MessageBoxBase.h"
+#include "ui/Messages.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
@@ -31,17 +35,14 @@ std::string Text(const char* key) { return SystemText(key); }
 
 // The delete screen deletes story slots: its title is the system menu's "SLOT_DELETE" caption, so
 // that it never reads like the challenge save's deletion ("SAVE_FILE_DELETE").
-const char* const kTitles[] = {"SAVE", "LOAD", "SLOT_DELETE", "EXPORT_SAVE", "IMPORT_SAVE"};
+const char* const kTitles[] = {TextKey("SAVE"), TextKey("LOAD"), TextKey("SLOT_DELETE"), TextKey("EXPORT_SAVE"),
+                               TextKey("IMPORT_SAVE")};
 constexpr uint8_t kDimmed = 128;
 
 std::string SlotPath() {
     return eng::FileUtils::getInstance()->getWritablePath() + State()->GetSaveFilename();
 }
 
-bool IsKey(eng::Ref* message, const char* key) {
-    auto* text = dynamic_cast<eng::String*>(message);
-    return text && text->isEqual(key);
-}
 }  // namespace
 
 SaveLoadLayer* SaveLoadLayer::create(int mode) { return eng::CreateAutoreleased<SaveLoadLayer>(mode); }
@@ -97,6 +98,20 @@ bool SaveLoadLayer::init(int mode) {
     ListenToHost();
     Refresh();
     return true;
+}
+
+bool SaveLoadLayer::Back() {
+    // While the run is being written nothing closes.
+    if (getChildByTag(kWaitTag)) return true;
+    sortAllChildren();
+    const auto& children = getChildren().data();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if ((*it)->isVisible() && dynamic_cast<MessageBoxBase*>(*it)) {
+            (*it)->removeFromParent();
+            return true;
+        }
+    }
+    return false;
 }
 
 void SaveLoadLayer::Refresh(int mode) {
@@ -233,13 +248,7 @@ void SaveLoadLayer::AddSlot(eng::Node* menuNode, int s) {
 }
 
 void SaveLoadLayer::Ask(const std::string& text, std::function<void()> onOk) {
-    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_OK_CANCEL, text, [onOk](eng::Ref* message) {
-        if (IsKey(message, "OK")) onOk();
-    });
-    if (!box) return;
-    box->setName("question");
-    box->setPosition(eng::Vec2(0.0f, 0.0f));
-    addChild(box, 100);
+    AskOkCancel(this, text, Z_POPUP, "question", std::move(onOk));
 }
 
 void SaveLoadLayer::OnSlot(eng::Ref* sender) {
@@ -286,7 +295,7 @@ void SaveLoadLayer::SaveNow() {
             label->setName("message");
         wait->setPosition(eng::Vec2(0.0f, 0.0f));
         wait->setName("wait");
-        addChild(wait, 1000, kWaitTag);
+        addChild(wait, Z_SCREEN_LAYER, kWaitTag);
     }
     const unsigned int shownAt = eng::Director::getInstance()->getTotalFrames();
     schedule(

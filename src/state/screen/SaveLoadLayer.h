@@ -38,6 +38,9 @@ public:
     void Refresh(int mode);
     // Rebuilds the slot list; leaves the current save slot at the last one listed.
     void Refresh();
+    // The back key: closes a question or message shown over the slots (true), or answers false
+    // when there is none (the owner then closes the screen).
+    bool Back();
     // The host finished an import: the list shows the new file.
     void ImportEnd();
 

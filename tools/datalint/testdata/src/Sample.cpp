@@ -11,5 +11,9 @@ void Sample() {
     CreateSprite(parent, "#lamp.png", 0, 0, 1, -1);
     CreateSprite(parent, "#no_frame.png", 0, 0, 1, -1);
     CreateSprite(parent, "images/logo.png", 0, 0, 1, -1);
+    SystemText("OK");
+    Text("NOT_TEXT");
+    const char* const kRow[] = {TextKey("OK"), TextKey("NOT_ROW"), PictureKey("NO_PICTURE")};
+    state->CreateCommandButton(menu, w / 2, 80, "NO_ICON", Text("OK"), size);
     label->setString(SystemText("NO_LABEL_TEXT"));
 }
