@@ -364,7 +364,8 @@ bool DownTownLayer::PushBackKey() {
             upgrade_->PushBack();
             break;
         case MODE_CARD:
-            CardCallback("back");
+            // As the forgive button: only between games, never in the middle of one.
+            if (card_->GetMode() == CardGameLayer::MODE_READY) CardCallback("back");
             break;
         case MODE_MAIN:
             PushButton(panels_[PANEL_MAIN]->findDescendantByName("back"));
