@@ -6,6 +6,7 @@
 #include "catalog/NationData.h"
 #include "catalog/SceneId.h"
 #include "catalog/SkillData.h"
+#include "downtown/DownTownLayer.h"
 #include "engine/core/ActionInstant.h"
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Integer.h"
@@ -212,6 +213,23 @@ bool Town::BuildContainers() {
     if (!animation_) return false;
     animation_->setName("anim");
     containers_[CONTAINER_ANIMATION]->addChild(animation_);
+
+    downtown_ = DownTownLayer::create([this] {
+        if (bg_) bg_->RefreshBg();
+        ScheduleEnd();
+    });
+    if (downtown_) {
+        downtown_->setName("downtown");
+        DownTownLayer::Background background;
+        background.change = [this](const std::string& key) {
+            if (bg_) bg_->ChangeBg(key);
+        };
+        background.restore = [this] {
+            if (bg_) bg_->RefreshBg();
+        };
+        downtown_->SetTown(this, background, DownTownLayer::Story());
+        containers_[CONTAINER_DOWNTOWN]->addChild(downtown_);
+    }
 
     saveLoad_ = SaveLoadLayer::create(SaveLoadLayer::MODE_SAVE);
     if (saveLoad_) {
@@ -521,8 +539,12 @@ void Town::ChangeMode(int mode) {
             TownMenu();
             break;
         case MODE_DOWNTOWN:
-            // Downtown is not part of the town yet.
-            ShowNotOpen();
+            if (!downtown_) {
+                ShowNotOpen();
+                break;
+            }
+            ShowContainer(CONTAINER_DOWNTOWN);
+            downtown_->Reset();
             break;
         case MODE_SYSTEM:
             ShowContainer(CONTAINER_SYSTEM);

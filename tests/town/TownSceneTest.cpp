@@ -98,12 +98,22 @@ TEST_F(Scene, EveryQuestionModeOpensAndCancelsBackToTheMainMenu) {
     ASSERT_TRUE(game->Tap("town/system/menu/close"));
     EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
 
-    // Downtown and the item menu are not open yet: the town says so and stays.
-    Command("TOWN");
-    Press("ok");
+    // The item menu is not open yet: the town says so and stays.
+    Command("ITEM");
     EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
     ASSERT_NE(town->getChildByName("warning"), nullptr);
     EXPECT_EQ(game->Text("town/warning/message"), Text("NOT_OPEN_YET"));
+    ASSERT_TRUE(game->Tap("town/warning/CLOSE"));
+
+    // Downtown opens as a layer of the town; leaving it ends the day.
+    Command("TOWN");
+    Press("ok");
+    EXPECT_EQ(town->GetMode(), Town::MODE_DOWNTOWN);
+    EXPECT_TRUE(Visible("town/downtown/downtown"));
+    ASSERT_TRUE(game->Tap("town/downtown/back"));
+    ASSERT_TRUE(game->Tap("town/town_out_question/OK"));
+    ASSERT_TRUE(UntilMain(town));
+    EXPECT_EQ(run->GetAsset("TURN"), 1);
 }
 
 TEST_F(Scene, FestivalButtonOnlyOnTheNationsFestivalDays) {
