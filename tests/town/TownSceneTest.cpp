@@ -457,3 +457,25 @@ TEST_F(Scene, ANewStoryFromTheTitleReachesAWorkingTown) {
     Command("REST");
     EXPECT_EQ(town->GetMode(), Town::MODE_REST_QUESTION);
 }
+
+TEST_F(Scene, TheBackKeyAnswersAQuestionAsCancelAndAsksBeforeLeaving) {
+    Town* town = Open();
+    Command("TRAINING");
+    game->Back();
+    game->Frames(1);
+    EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
+    Command("SYSTEM");
+    ASSERT_TRUE(game->Tap("town/system/menu/OPTION"));
+    EXPECT_TRUE(Visible("town/option"));
+    game->Back();
+    game->Frames(1);
+    EXPECT_EQ(town->GetMode(), Town::MODE_SYSTEM);  // settings closed, the system menu stays
+    EXPECT_FALSE(Visible("town/option"));
+    game->Back();
+    game->Frames(1);
+    EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
+    game->Back();
+    game->Frames(1);
+    EXPECT_TRUE(town->IsPopup());  // the quit question
+    EXPECT_EQ(game->SceneId(), "6");
+}
