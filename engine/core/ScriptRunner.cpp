@@ -7,6 +7,7 @@
 #include <deque>
 #include <sstream>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -120,6 +121,7 @@ void ScriptRunner::loadText(const std::string& text) {
         lines_.push_back(line.substr(first));
     }
     next_ = 0;
+    shotResult_ = std::make_shared<ShotResult>();
     waitFrames_ = pendingTouchEnd_ = 0;
     finished_ = failed_ = quit_ = false;
     error_.clear();
@@ -187,6 +189,7 @@ bool ScriptRunner::tick() {
         --waitFrames_;
         return true;
     }
+    if (!shotResult_->failed.empty()) return fail("shot: cannot write " + shotResult_->failed);
     // The first scene enters on the first frame; commands wait for it.
     if (!director->getRunningScene()) return true;
     while (next_ < lines_.size()) {
@@ -253,7 +256,33 @@ bool ScriptRunner::execute(const std::string& line) {
     }
     if (command == "shot") {
         if (rest.empty()) return fail("shot: no file name");
-        if (!director->saveScreenshot(rest)) return fail("shot: cannot write " + rest);
+        // The file holds the frame drawn next, exactly as it is then shown; the script goes on
+        // once that frame has passed.
+        auto result = shotResult_;
+        director->requestScreenshot(rest, [result](bool written, const std::string& path) {
+            if (!written && result->failed.empty()) result->failed = path;
+        });
+        waitFrames_ = 1;
+        return true;
+    }
+    if (command == "pause" || command == "resume") {
+        // Time stops (or goes on) for actions and timers; frames are still drawn and shown.
+        if (command == "pause") director->pause();
+        else director->resume();
+        return true;
+    }
+    if (command == "expect-music") {
+        AudioEngine* audio = AudioEngine::getInstance();
+        const std::string& playing = audio->getCurrentMusic();
+        if (playing != rest || !audio->isMusicPlaying())
+            return fail("expect-music: expected '" + rest + "' playing, the music is '" + playing + "'" +
+                        (playing.empty() || audio->isMusicPlaying() ? "" : " (not playing)"));
+        // On a sound device the track must really run: the mixer's position moves on.
+        if (!audio->isSilent() && !(audio->getMusicPosition() > 0.0))
+            return fail("expect-music: '" + rest + "' does not advance on the " +
+                        audio->getBackendName() + " device");
+        log("[Script] music '%s' plays on the %s backend (%.2f s in)", rest.c_str(), audio->getBackendName(),
+            audio->getMusicPosition());
         return true;
     }
     if (command == "expect-scene") {

@@ -15,14 +15,17 @@
 #include "frame/core/GameState.h"
 #include "frame/core/ScreenUtil.h"
 #include "state/GameData.h"
+#include "town/layer/BgLayer.h"
 #include "ui/CustomMessageBox.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
-GameState* State() { return GameState::getInstance(); }
+GameState* State() {
+    return GameState::getInstance();
+}
 
 const char* const kPanelNames[DownTownLayer::PANEL_COUNT] = {
-    "main_panel", "bottom_panel", "shop_panel", "forge_panel", "bar_panel",
+    "main_panel", "bottom_panel", "shop_panel", "forge_panel",   "bar_panel",
     "buy_panel",  "sell_panel",   "make_panel", "upgrade_panel", "card_panel",
 };
 
@@ -58,14 +61,26 @@ struct ModeSpec {
     bool bottomBar;
 };
 constexpr ModeSpec kModes[] = {
-    {DownTownLayer::PANEL_MAIN, "", false},     {DownTownLayer::PANEL_SHOP, "BG_SHOP", true},
-    {DownTownLayer::PANEL_BUY, "", false},      {DownTownLayer::PANEL_SELL, "", false},
+    {DownTownLayer::PANEL_MAIN, "", false},          {DownTownLayer::PANEL_SHOP, "BG_SHOP", true},
+    {DownTownLayer::PANEL_BUY, "", false},           {DownTownLayer::PANEL_SELL, "", false},
     {DownTownLayer::PANEL_BUY, "BG_LIBRARY", false}, {DownTownLayer::PANEL_FORGE, "BG_SHOP", true},
-    {DownTownLayer::PANEL_MAKE, "", false},     {DownTownLayer::PANEL_UPGRADE, "", false},
-    {DownTownLayer::PANEL_BAR, "BG_PUB", true}, {DownTownLayer::PANEL_MAKE, "", false},
+    {DownTownLayer::PANEL_MAKE, "", false},          {DownTownLayer::PANEL_UPGRADE, "", false},
+    {DownTownLayer::PANEL_BAR, "BG_PUB", true},      {DownTownLayer::PANEL_MAKE, "", false},
     {DownTownLayer::PANEL_CARD, "BG_TABLE", false},
 };
 constexpr int kModeCount = static_cast<int>(sizeof kModes / sizeof kModes[0]);
+
+// The bar's buttons are lower than the places': their 80-pixel icon would run into the caption,
+// so it is shrunk into the space above it.
+void FitIcon(eng::MenuItem* item) {
+    const eng::Size size = item->getContentSize();
+    for (eng::Node* child : item->getChildren()) {
+        auto* icon = dynamic_cast<eng::Sprite*>(child);
+        if (!icon || child->getTag() == SCALE9_BACK_TAG || child->getLocalZOrder() != 100) continue;
+        FitSprite(icon, size.height - 64, size.height - 64);
+        icon->setPositionY(size.height / 2 + 18);
+    }
+}
 }  // namespace
 
 DownTownLayer* DownTownLayer::create(const LeaveCallback& onLeave) {
@@ -109,10 +124,11 @@ bool DownTownLayer::CreateButtons() {
         if (!item) return false;
         item->setName(b.name);
         item->setCallback(push);
+        if (b.height < 160) FitIcon(item);
     }
     eng::Menu* main = menuOf(PANEL_MAIN);
     eng::MenuItem* back = main ? State()->CreateCommandButton(main, w / 2, 50, "COMMAND_CANCEL",
-                                                             SystemText("BACK_TO_BASE"), eng::Size(170, 80))
+                                                              SystemText("BACK_TO_BASE"), eng::Size(170, 80))
                                : nullptr;
     if (!back) return false;
     back->setName("back");
@@ -138,8 +154,8 @@ bool DownTownLayer::CreateBar() {
     if (!balloon) return false;
     balloon->setName("balloon");
     const eng::Size size = balloon->getContentSize();
-    balloonLabel_ = CreateLabel(balloon, SystemText("BAR_HELLO"), size.width * 0.5f, size.height * 0.5f + 20, 24,
-                                eng::Color3B::BLACK, 20, -1);
+    balloonLabel_ = CreateLabel(balloon, SystemText("BAR_HELLO"), size.width * 0.5f, size.height * 0.5f + 20,
+                                24, eng::Color3B::BLACK, 20, -1);
     if (balloonLabel_) balloonLabel_->setName("hello");
     return balloonLabel_ != nullptr;
 }
@@ -163,6 +179,12 @@ bool DownTownLayer::CreateTradeScreens() {
     return true;
 }
 
+DownTownLayer::Background DownTownLayer::BackgroundOf(BgLayer* layer) {
+    if (!layer) return {};
+    // The layer lives as long as the scene that owns both it and downtown.
+    return {[layer](const std::string& key) { layer->ChangeBg(key); }, [layer] { layer->RefreshBg(); }};
+}
+
 void DownTownLayer::SetTown(eng::Node* town, const Background& background, const Story& story) {
     owner_ = town;
     challenge_ = false;
@@ -177,7 +199,9 @@ void DownTownLayer::SetChallenge(eng::Node* challenge, const Background& backgro
     story_ = story;
 }
 
-eng::Node* DownTownLayer::BoxParent() { return owner_ ? owner_ : this; }
+eng::Node* DownTownLayer::BoxParent() {
+    return owner_ ? owner_ : this;
+}
 
 void DownTownLayer::Reset() {
     if (GameData* game = GameState::getGame()) game->CreateTownItem();
@@ -201,15 +225,20 @@ void DownTownLayer::ChangeMode(int mode, bool playMusic) {
             case MODE_BOOKSTORE:
                 shop_->Refresh(game ? &game->GetBookstoreItemList() : nullptr);
                 break;
-            case MODE_SELL: sell_->Refresh(); break;
+            case MODE_SELL:
+                sell_->Refresh();
+                break;
             case MODE_MAKE:
                 forge_->Refresh(game ? game->GetMakeItemList() : std::vector<ItemData*>());
                 break;
             case MODE_COOK:
                 forge_->Refresh(game ? game->GetCookItemList() : std::vector<ItemData*>());
                 break;
-            case MODE_UPGRADE: upgrade_->Refresh(); break;
-            default: break;
+            case MODE_UPGRADE:
+                upgrade_->Refresh();
+                break;
+            default:
+                break;
         }
     }
     if (playMusic) PlayMusic(mode);
@@ -244,8 +273,8 @@ void DownTownLayer::PushButton(eng::Ref* sender) {
     if (!node) return;
     const std::string& name = node->getName();
     static const std::pair<const char*, int> kPlaces[] = {
-        {"shop", MODE_SHOP},       {"bookstore", MODE_BOOKSTORE}, {"forge", MODE_FORGE},
-        {"bar", MODE_BAR},         {"shop_buy", MODE_BUY},        {"shop_sell", MODE_SELL},
+        {"shop", MODE_SHOP},       {"bookstore", MODE_BOOKSTORE},   {"forge", MODE_FORGE},
+        {"bar", MODE_BAR},         {"shop_buy", MODE_BUY},          {"shop_sell", MODE_SELL},
         {"forge_make", MODE_MAKE}, {"forge_upgrade", MODE_UPGRADE}, {"bar_cook", MODE_COOK},
     };
     for (const auto& [place, mode] : kPlaces) {
@@ -292,15 +321,50 @@ void DownTownLayer::PushButton(eng::Ref* sender) {
     }
 }
 
+bool DownTownLayer::PushBackKey() {
+    if (!isVisible()) return false;
+    if (storyPlaying_) return true;
+    switch (mode_) {
+        case MODE_BUY:
+        case MODE_BOOKSTORE:
+            shop_->PushBack();
+            break;
+        case MODE_SELL:
+            sell_->PushBack();
+            break;
+        case MODE_MAKE:
+        case MODE_COOK:
+            forge_->PushBack();
+            break;
+        case MODE_UPGRADE:
+            upgrade_->PushBack();
+            break;
+        case MODE_CARD:
+            CardCallback("back");
+            break;
+        case MODE_MAIN:
+            PushButton(panels_[PANEL_MAIN]->findDescendantByName("back"));
+            break;
+        default:
+            PushButton(bottomButton_);
+            break;
+    }
+    return true;
+}
+
 void DownTownLayer::PlayStory(int page, void (DownTownLayer::*onEnd)()) {
     panels_[PANEL_BAR]->setVisible(false);
     panels_[PANEL_BOTTOM]->setVisible(false);
+    storyPlaying_ = true;
     story_.play(page, [this, onEnd] { (this->*onEnd)(); });
 }
 
-void DownTownLayer::NotOpenYet() { State()->Warning(BoxParent(), SystemText("DOWNTOWN_NOT_OPEN").c_str()); }
+void DownTownLayer::NotOpenYet() {
+    State()->Warning(BoxParent(), SystemText("DOWNTOWN_NOT_OPEN").c_str());
+}
 
 void DownTownLayer::ShowQuestion() {
+    if (BoxParent()->getChildByName("town_out_question")) return;  // asked already
     auto* box = CustomMessageBox::create(CustomMessageBox::BOX_OK_CANCEL, SystemText("TOWN_OUT_QUESTION"),
                                          [this](eng::Ref* message) {
                                              if (auto* key = dynamic_cast<eng::String*>(message))
@@ -313,12 +377,14 @@ void DownTownLayer::ShowQuestion() {
 }
 
 void DownTownLayer::StoryEnd() {
+    storyPlaying_ = false;
     panels_[PANEL_BAR]->setVisible(true);
     ShowBottomBar();
     if (story_.hide) story_.hide();
 }
 
 void DownTownLayer::CardTutorialEnd() {
+    storyPlaying_ = false;
     if (story_.hide) story_.hide();
     ChangeMode(MODE_CARD, true);
 }

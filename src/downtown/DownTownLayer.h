@@ -12,6 +12,7 @@ class MenuItem;
 class Node;
 class Ref;
 }  // namespace eng
+class BgLayer;
 class ForgeLayer;
 class SellLayer;
 class ShopLayer;
@@ -66,6 +67,8 @@ public:
     // The town: the day is over (its day end runs). The challenge: the family leaves downtown
     // (the run refreshes its status and hides the holder).
     using LeaveCallback = std::function<void()>;
+    // The hooks over the owner's background layer (the picture behind the town).
+    static Background BackgroundOf(BgLayer* layer);
 
     static DownTownLayer* create(const LeaveCallback& onLeave);
     bool init(const LeaveCallback& onLeave);
@@ -79,6 +82,10 @@ public:
     void Reset();
     void ChangeMode(int mode, bool playMusic);
     void PushButton(eng::Ref* sender);
+    // The back key while downtown is shown: closes the open screen, leaves the open place, or
+    // asks about going home, as the on-screen button of that screen would. Answers false when
+    // downtown is hidden (the owner's own back then applies); a running bar page keeps the key.
+    bool PushBackKey();
     void StoryEnd();
     void CardTutorialEnd();
     void MessageBoxCallback(const std::string& key);
@@ -87,7 +94,9 @@ public:
     void CardCallback(const std::string& key);
 
     int GetMode() const { return mode_; }
-    eng::Node* GetPanel(int panel) const { return panel >= 0 && panel < PANEL_COUNT ? panels_[panel] : nullptr; }
+    eng::Node* GetPanel(int panel) const {
+        return panel >= 0 && panel < PANEL_COUNT ? panels_[panel] : nullptr;
+    }
     ShopLayer* GetShopLayer() const { return shop_; }
     SellLayer* GetSellLayer() const { return sell_; }
     ForgeLayer* GetForgeLayer() const { return forge_; }
@@ -121,4 +130,5 @@ private:
     ForgeLayer* forge_ = nullptr;
     UpgradeLayer* upgrade_ = nullptr;
     eng::Label* balloonLabel_ = nullptr;
+    bool storyPlaying_ = false;
 };

@@ -55,7 +55,9 @@ const char kStepKey[] = "boat_step";
 // The paddle sound's distance counter, shared by every race of the program run.
 int g_paddleCounter = 0;
 
-GameState* Shared() { return GameState::getInstance(); }
+GameState* Shared() {
+    return GameState::getInstance();
+}
 
 std::string PrizeName() {
     GameSystem* system = GameState::getSystem();
@@ -149,8 +151,8 @@ bool BoatRace::init() {
     }
     PlaceFinish();
 
-    distanceLabel_ = CreateLabel(this, FestivalText("BOAT_DISTANCE", static_cast<int>(remaining_) / 100), w - 20,
-                                 h - 20, 50, kLabelZ, -1);
+    distanceLabel_ = CreateLabel(this, FestivalText("BOAT_DISTANCE", static_cast<int>(remaining_) / 100),
+                                 w - 20, h - 20, 50, kLabelZ, -1);
     if (distanceLabel_) {
         distanceLabel_->setAnchorPoint(eng::Vec2(1.0f, 1.0f));
         distanceLabel_->setName("distance");
@@ -177,8 +179,8 @@ bool BoatRace::init() {
     if (eng::Menu* helpMenu = eng::Menu::create()) {
         helpMenu->setPosition(0.0f, 0.0f);
         addChild(helpMenu, kMenuZ + 1);
-        eng::MenuItem* help = CreateScale9TextMenuItem(helpMenu, state->GetResource("BOX"), "?", 55, h - 105, 36,
-                                                       eng::Size(70, 70), eng::Color3B::BLACK, 0, -1);
+        eng::MenuItem* help = CreateScale9TextMenuItem(helpMenu, state->GetResource("BOX"), "?", 55, h - 105,
+                                                       36, eng::Size(70, 70), eng::Color3B::BLACK, 0, -1);
         if (help) {
             help->setName("help");
             help->setCallback([this](eng::Ref*) { ShowHowTo(); });
@@ -219,7 +221,9 @@ eng::Sprite* BoatRace::GetVortex(int index) const {
     return index >= 0 && index < VORTEX_COUNT ? vortex_[index] : nullptr;
 }
 
-float BoatRace::FinishX() const { return BOAT_X + remaining_ - 2.0f; }
+float BoatRace::FinishX() const {
+    return BOAT_X + remaining_ - 2.0f;
+}
 
 void BoatRace::PlaceFinish() {
     if (!finish_) return;
@@ -230,7 +234,9 @@ void BoatRace::PlaceFinish() {
     finish_->setPosition(finish_->isVisible() ? x : visibleSize_.width + 10.0f, 0.0f);
 }
 
-float BoatRace::GetSeaY(int lane) const { return GetHorizontalPosition(static_cast<float>(lane), 3.0f); }
+float BoatRace::GetSeaY(int lane) const {
+    return GetHorizontalPosition(static_cast<float>(lane), 3.0f);
+}
 
 void BoatRace::RefreshBoat() {
     if (boat_) boat_->setPosition(BOAT_X, GetSeaY(lane_));
@@ -254,10 +260,11 @@ void BoatRace::Splash(bool caught) {
     if (!boat_) return;
     // The boat leans into the new lane, or spins when a whirlpool has it.
     boat_->stopActionByTag(7);
-    eng::Action* lean = caught ? static_cast<eng::Action*>(eng::Sequence::create(
-                                     eng::RotateBy::create(0.4f, 360.0f), nullptr))
-                               : static_cast<eng::Action*>(eng::Sequence::create(
-                                     eng::ScaleTo::create(0.06f, 1.15f, 0.85f), eng::ScaleTo::create(0.1f, 1.0f), nullptr));
+    eng::Action* lean =
+        caught
+            ? static_cast<eng::Action*>(eng::Sequence::create(eng::RotateBy::create(0.4f, 360.0f), nullptr))
+            : static_cast<eng::Action*>(eng::Sequence::create(eng::ScaleTo::create(0.06f, 1.15f, 0.85f),
+                                                              eng::ScaleTo::create(0.1f, 1.0f), nullptr));
     boat_->setRotation(0.0f);
     boat_->setScale(1.0f);
     lean->setTag(7);
@@ -300,7 +307,9 @@ void BoatRace::SetProgress(float remaining, float elapsed, float speed) {
     PlaceFinish();
 }
 
-bool BoatRace::IsStopped() const { return IsPopup() || howTo_ != nullptr; }
+bool BoatRace::IsStopped() const {
+    return IsPopup() || howTo_ != nullptr;
+}
 
 void BoatRace::update(float dt) {
     if (dt > MAX_FRAME_STEP) dt = MAX_FRAME_STEP;
@@ -336,7 +345,8 @@ void BoatRace::Step(float dt) {
         eng::Sprite* v = vortex_[i];
         v->setPositionX(v->getPositionX() - step);
         if (v->getPositionX() <= kVortexOut) ResetVortex(i);
-        if (state_ == STATE_RACE && v->getBoundingBox().containsPoint(boat_->getPosition()) && speed_ > 1.0f) {
+        if (state_ == STATE_RACE && v->getBoundingBox().containsPoint(boat_->getPosition()) &&
+            speed_ > 1.0f) {
             speed_ = 1.0f;
             Splash(true);
         }
@@ -413,8 +423,8 @@ void BoatRace::EndCallback(eng::Ref* message) {
 
 void BoatRace::ShowHowTo() {
     if (howTo_ || state_ == STATE_END || IsPopup()) return;
-    howTo_ = HowToPlayLayer::create("HOWTO_BOAT_TITLE", "HOWTO_BOAT_RULES", "HOWTO_BOAT_KEYS", {"#boat_1.png", "VORTEX"},
-                                    [this] { howTo_ = nullptr; });
+    howTo_ = HowToPlayLayer::create("HOWTO_BOAT_TITLE", "HOWTO_BOAT_RULES", "HOWTO_BOAT_KEYS",
+                                    {"#boat_1.png", "VORTEX"}, [this] { howTo_ = nullptr; });
     if (!howTo_) return;
     howTo_->setPosition(0.0f, 0.0f);
     addChild(howTo_, kHelpZ);
@@ -456,7 +466,8 @@ void BoatRace::MoveToBackScene() {
     } else if (result == 1) {
         page = kWinPage;
         GameSystem* system = GameState::getSystem();
-        if (ItemData* prize = system ? system->FindItemData(kPrizeItem) : nullptr) run->GetItem(prize, kPrizeCount, true);
+        if (ItemData* prize = system ? system->FindItemData(kPrizeItem) : nullptr)
+            run->GetItem(prize, kPrizeCount, true);
     }
     LeaveFestival(this, page, kBack);
 }

@@ -40,8 +40,8 @@ void LeaveFestival(eng::Node* parent, int page, const std::string& back) {
     eng::log("[Festival] result page %d not shown: the story scene cannot be made", page);
     if (GameData* run = GameState::getGame()) run->NextDay();
     if (state->NextScene(SCENE_TOWN_ID)) return;
-    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, state->GetSystemString("SCENE_UNAVAILABLE"),
-                                         [](eng::Ref* message) {
+    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE,
+                                         state->GetSystemString("SCENE_UNAVAILABLE"), [](eng::Ref* message) {
                                              auto* key = dynamic_cast<eng::String*>(message);
                                              if (key && !key->isEqual("POPUP"))
                                                  GameState::getInstance()->NextScene(SCENE_TITLE_ID);
@@ -60,7 +60,9 @@ void PushFirstBoxButton(MessageBoxBase* box) {
     if (eng::Node* first = box->GetMenu()->getChildByTag(0)) box->PusButton(first);
 }
 
-std::string FestivalText(const char* key, int number) { return FestivalText(key, Number2String(number)); }
+std::string FestivalText(const char* key, int number) {
+    return FestivalText(key, Number2String(number));
+}
 
 std::string FestivalText(const char* key, const std::string& replacement) {
     std::string text = GameState::getInstance()->GetSystemString(key);

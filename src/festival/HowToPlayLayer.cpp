@@ -45,7 +45,8 @@ bool HowToPlayLayer::initWithTexts(const std::string& titleKey, const std::strin
     if (!box) return false;
     const float top = boxHeight;
 
-    if (eng::Label* title = CreateLabel(box, state->GetSystemString(titleKey), kBoxWidth / 2, top - 45, 40, 10, -1))
+    if (eng::Label* title =
+            CreateLabel(box, state->GetSystemString(titleKey), kBoxWidth / 2, top - 45, 40, 10, -1))
         title->setName("title");
 
     // Pictures of the game's pieces, evenly across the box.
@@ -53,8 +54,9 @@ bool HowToPlayLayer::initWithTexts(const std::string& titleKey, const std::strin
     const size_t count = pictures.size();
     for (size_t i = 0; i < count; ++i) {
         const float x = kBoxWidth * static_cast<float>(i + 1) / static_cast<float>(count + 1);
-        const ResourceData picture = pictures[i].size() > 1 && pictures[i][0] == '#' ? ResourceData(pictures[i])
-                                                                                      : state->GetResource(pictures[i]);
+        const ResourceData picture = pictures[i].size() > 1 && pictures[i][0] == '#'
+                                         ? ResourceData(pictures[i])
+                                         : state->GetResource(pictures[i]);
         if (eng::Sprite* sprite = CreateSprite(box, picture, x, pictureY, 5, -1))
             FitSprite(sprite, kPictureSize * 1.4f, kPictureSize);
     }
@@ -68,7 +70,8 @@ bool HowToPlayLayer::initWithTexts(const std::string& titleKey, const std::strin
         rules->setName("rules");
         box->addChild(rules, 10);
     }
-    if (eng::Label* keys = CreateLabel(box, state->GetSystemString(keysKey), kBoxWidth / 2, 120, 22, kKeysColour, 10, -1)) {
+    if (eng::Label* keys =
+            CreateLabel(box, state->GetSystemString(keysKey), kBoxWidth / 2, 120, 22, kKeysColour, 10, -1)) {
         keys->setName("keys");
         FitLabel(keys, kBoxWidth - 60);
     }
@@ -77,8 +80,9 @@ bool HowToPlayLayer::initWithTexts(const std::string& titleKey, const std::strin
     if (!menu) return false;
     menu->setPosition(0.0f, 0.0f);
     box->addChild(menu, 20);
-    eng::MenuItem* start = CreateScale9TextMenuItem(menu, state->GetResource("BOX"), state->GetSystemString("START"),
-                                                    kBoxWidth / 2, 55, 30, eng::Size(240, 76), eng::Color3B::BLACK, 10, -1);
+    eng::MenuItem* start =
+        CreateScale9TextMenuItem(menu, state->GetResource("BOX"), state->GetSystemString("START"),
+                                 kBoxWidth / 2, 55, 30, eng::Size(240, 76), eng::Color3B::BLACK, 10, -1);
     if (!start) return false;
     start->setName("howto_ok");
     if (eng::Node* back = start->getChildByTag(SCALE9_BACK_TAG)) back->setColor(kStartTint);

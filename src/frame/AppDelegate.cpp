@@ -11,11 +11,14 @@
 #include "engine/core/Scene.h"
 #include "frame/GalleryScene.h"
 #include "frame/core/GameState.h"
+#include "frame/core/ScreenUtil.h"
+#include "frame/text/StringUtil.h"
 #include "frame/HouseAdCard.h"
 #include "frame/LogoScene.h"
 #include "frame/SceneManager.h"
 #include "state/SaveCheck.h"
 #include "state/file/SaveContainer.h"
+#include "system/SystemLayer.h"
 #include "system/service/AdServiceHelper.h"
 #include "system/service/HostBridge.h"
 #include "system/service/HouseAdService.h"
@@ -104,6 +107,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
         GameState::getInstance()->GetAdHelper()->Update(dt);
         MainThread::Drain();
     });
+    // F12's note, in the player's language.
+    eng::Application::getInstance()->setScreenshotNoteText([](const std::string& name) {
+        std::string text = SystemText("SCREENSHOT_SAVED");
+        if (text.empty()) return name;
+        ReplaceString(text, "{N}", name);
+        return text;
+    });
     eng::Scene* first = CreateFirstScene();
     if (!first) {
         eng::log("[AppDelegate] The first scene could not be made");
@@ -116,6 +126,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() {
     eng::Director::getInstance()->stopAnimation();
     GameSound::getInstance()->PauseMusic();
+}
+
+void AppDelegate::applicationWillTerminate() {
+    SystemLayer::SaveIfShown();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

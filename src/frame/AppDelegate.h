@@ -26,6 +26,8 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // The window closed: the settings screen, if it shows, keeps what it shows.
+    void applicationWillTerminate() override;
 
     // The design resolution for a visible size: 1136 x 852 filled and cropped, or 1136 x 640
     // letterboxed on screens wider than 1.775 : 1. Answers whether the wide design was chosen.

@@ -30,23 +30,34 @@ bool ParseWindow(const std::string& text, int& width, int& height) {
 }
 }  // namespace
 
-const char* CommandLine::Usage() {
-    return "Usage: hearthtower [options]\n"
-           "  --headless          run without a window or sound device\n"
-           "  --seed N            seed the random generator (default: the time)\n"
-           "  --script FILE       play a UI script; the exit code tells whether it passed\n"
-           "  --demo              play the built-in demo (with --shots DIR for its screenshots)\n"
-           "  --shots DIR         where the demo writes its screenshots\n"
-           "  --data-dir DIR      the folder for saves, settings and the log\n"
-           "                      (also HEARTHTOWER_DATA_DIR)\n"
-           "  --assets DIR        the asset folder (also HEARTHTOWER_ASSET_DIR)\n"
-           "  --ads house|none    the offline house ads (default) or none\n"
-           "  --lang KOR|ENG      the language for this run\n"
-           "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles)\n"
-           "  --window WxH        the window (or headless screen) size, default 1136x852;\n"
-           "                      wider than 1.775 : 1 (1280x720, 1920x1080) lays out the wide design\n"
-           "  --gallery           the widget gallery (a developer screen)\n"
-           "  --help              this text\n";
+std::string CommandLine::Usage(const std::string& dataFolder) {
+    return std::string(
+               "Usage: hearthtower [options]\n"
+               "  --headless          run without a window or sound device (alone: plays the demo)\n"
+               "  --seed N            seed the random generator (default: the time)\n"
+               "  --script FILE       play a UI script; the exit code tells whether it passed\n"
+               "  --demo              play the built-in demo (with --shots DIR for its screenshots)\n"
+               "  --shots DIR         where the demo writes its screenshots (made when missing)\n"
+               "  --data-dir DIR      the data folder (also HEARTHTOWER_DATA_DIR)\n"
+               "  --assets DIR        the asset folder (also HEARTHTOWER_ASSET_DIR)\n"
+               "  --ads house|none    the offline house ads (default) or none\n"
+               "  --lang KOR|ENG      the language for this run\n"
+               "  --fullscreen        start in fullscreen\n"
+               "  --window WxH        the window (or headless screen) size, default 1136x852;\n"
+               "                      wider than 1.775 : 1 (1280x720, 1920x1080) lays out the wide design\n"
+               "  --verbose           log the frame rate, frame time and CPU share once a minute\n"
+               "  --gallery           the widget gallery (a developer screen)\n"
+               "  --help              this text\n"
+               "\n"
+               "Keys:\n"
+               "  mouse or touch      tap\n"
+               "  Escape, Backspace   back (on the title: quit)\n"
+               "  F11, Alt+Enter      fullscreen on and off\n"
+               "  F12                 screenshot into the data folder\n"
+               "\n"
+               "Data folder (saves, settings, screenshots, exported saves, log.txt):\n"
+               "  ") +
+           (dataFolder.empty() ? std::string("(none: saving is off)") : dataFolder) + "\n";
 }
 
 CommandLine CommandLine::Parse(int argc, const char* const* argv) {
@@ -74,6 +85,8 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
                 cl.error = "--window needs WIDTHxHEIGHT, each from 320 to 8192";
         } else if (arg == "--demo") {
             cl.demo = true;
+        } else if (arg == "--verbose") {
+            cl.verbose = true;
         } else if (arg == "--gallery") {
             cl.app.gallery = true;
         } else if (arg == "--seed") {
@@ -101,5 +114,10 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
         }
     }
     if (cl.error.empty() && cl.demo && !cl.script.empty()) cl.error = "--demo and --script exclude each other";
+    // Nothing would ever end a headless run without a script: it plays the demo.
+    if (cl.error.empty() && cl.headless && cl.script.empty() && !cl.demo) {
+        if (cl.app.gallery) cl.error = "--headless --gallery needs a --script to end";
+        else cl.demo = cl.demoImplied = true;
+    }
     return cl;
 }

@@ -3,9 +3,12 @@
 #include <string>
 
 #include "engine/core/Scene.h"
+#include "dungeon/Dungeon.h"
 #include "engine/core/TransitionFade.h"
 #include "festival/BoatRace.h"
+#include "festival/CardGame.h"
 #include "frame/FrontScenes.h"
+#include "story/Story.h"
 #include "town/Town.h"
 
 void SceneManager::RegisterScenes() {
@@ -16,6 +19,7 @@ void SceneManager::RegisterScenes() {
     const std::map<int, Factory> rows = {
         {SCENE_TITLE, [](const Json::Value&) { return TitleScene::createScene(); }},
         {SCENE_STAFF, [](const Json::Value&) { return StaffScene::createScene(); }},
+        {SCENE_DUNGEON, [](const Json::Value&) { return Dungeon::scene(); }},
         {SCENE_LOADING, [](const Json::Value&) { return LoadingScene::createScene(); }},
         {SCENE_MOVE,
          [](const Json::Value& p) {
@@ -24,7 +28,9 @@ void SceneManager::RegisterScenes() {
              return MoveScene::createScene(next, text);
          }},
         {SCENE_BOAT_RACE, [](const Json::Value&) { return BoatRace::scene(); }},
+        {SCENE_CARD_GAME, [](const Json::Value&) { return CardGame::scene(); }},
         {SCENE_TOWN, [](const Json::Value&) { return Town::scene(); }},
+        {SCENE_STORY, [](const Json::Value& p) { return Story::scene(p); }},
     };
     for (const auto& [scene, factory] : rows) SceneManagerBase::SetFactory(scene, factory);
 }

@@ -46,6 +46,13 @@ SystemLayer* SystemLayer::create(int type) { return eng::CreateAutoreleased<Syst
 
 SystemLayer* SystemLayer::GetCurrent() { return g_current; }
 
+void SystemLayer::SaveIfShown() {
+    if (!g_current || !g_current->isRunning()) return;
+    for (eng::Node* node = g_current; node; node = node->getParent())
+        if (!node->isVisible()) return;
+    GameSetting::getInstance()->Save();
+}
+
 SystemLayer::~SystemLayer() {
     if (g_current == this) {
         g_current = nullptr;

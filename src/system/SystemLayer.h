@@ -61,6 +61,9 @@ public:
     void setVisible(bool visible) override;
 
     static SystemLayer* GetCurrent();
+    // The game is ending (the window closed) while the screen may show: what it shows is kept as
+    // closing the screen would keep it.
+    static void SaveIfShown();
     const char* getDescription() const override { return "SystemLayer"; }
 
 private:

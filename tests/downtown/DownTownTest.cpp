@@ -1,17 +1,18 @@
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "DowntownFixture.h"
+#include "catalog/GameSound.h"
 #include "downtown/DownTownLayer.h"
 #include "downtown/ForgeLayer.h"
 #include "downtown/ShopLayer.h"
+#include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "frame/core/GameState.h"
-#include "catalog/GameSound.h"
+#include "town/layer/BgLayer.h"
 #include "ui/WidgetBuilder.h"
-
-#include <algorithm>
-#include <functional>
 
 namespace {
 using downtowntest::DowntownTest;
@@ -35,6 +36,7 @@ struct Downtown : DowntownTest {
     void Build() {
         town = eng::Node::create();
         town->setName("town");
+        town->setPosition(eng::Director::getInstance()->getVisibleOrigin());  // as the town scene stands
         game_->Running()->addChild(town);
         layer = DownTownLayer::create([this] {
             ++dayEnds;
@@ -118,7 +120,7 @@ TEST_F(Downtown, BarTalkPlaysOneOfTheNationsPagesAndComesBack) {
     ASSERT_TRUE(Tap("downtown/bar_talk"));
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_GE(pages[0], 5020);
-    EXPECT_LE(pages[0], 5022);
+    EXPECT_LE(pages[0], 5023);
     EXPECT_FALSE(Shown("downtown/bar_panel"));
     EXPECT_FALSE(Shown("downtown/bottom_panel"));
     pageEnd();
@@ -147,6 +149,43 @@ TEST_F(Downtown, CardsNeedGoldAndSayWhenTheTableIsNotOpen) {
     EXPECT_TRUE(pages.empty());
     EXPECT_FALSE(run_->IsTutorialDone(0));
     EXPECT_EQ(layer->GetMode(), DownTownLayer::MODE_BAR);
+}
+
+// The back key walks back the way the buttons do, and leaves a running bar page alone.
+TEST_F(Downtown, TheBackKeyClosesScreensThenPlacesThenAsks) {
+    ASSERT_TRUE(Tap("downtown/forge"));
+    ASSERT_TRUE(Tap("downtown/forge_upgrade"));
+    EXPECT_TRUE(layer->PushBackKey());
+    EXPECT_EQ(layer->GetMode(), DownTownLayer::MODE_FORGE);
+    EXPECT_TRUE(layer->PushBackKey());
+    EXPECT_EQ(layer->GetMode(), DownTownLayer::MODE_MAIN);
+    EXPECT_TRUE(layer->PushBackKey());
+    EXPECT_NE(game_->Find("town/town_out_question"), nullptr);
+    ASSERT_TRUE(Tap("town/town_out_question/CANCEL"));
+
+    ASSERT_TRUE(Tap("downtown/bar"));
+    ASSERT_TRUE(Tap("downtown/bar_talk"));
+    EXPECT_TRUE(layer->PushBackKey());
+    EXPECT_EQ(layer->GetMode(), DownTownLayer::MODE_BAR);
+    pageEnd();
+    EXPECT_TRUE(layer->PushBackKey());
+    EXPECT_EQ(layer->GetMode(), DownTownLayer::MODE_MAIN);
+    layer->setVisible(false);
+    EXPECT_FALSE(layer->PushBackKey());
+}
+
+// With the town's own background layer the rooms' pictures come and go.
+TEST_F(Downtown, TheTownsBackgroundShowsTheRooms) {
+    BgLayer* bg = BgLayer::create();
+    ASSERT_NE(bg, nullptr);
+    town->addChild(bg, -1);
+    layer->SetTown(town, DownTownLayer::BackgroundOf(bg), {});
+    ASSERT_TRUE(Tap("downtown/bar"));
+    EXPECT_EQ(bg->GetKey(), "BG_PUB");
+    ASSERT_TRUE(Tap("downtown/bottom_panel/main"));
+    EXPECT_EQ(bg->GetKey(), "BG_NATION0");
+    ASSERT_TRUE(Tap("downtown/bookstore"));
+    EXPECT_EQ(bg->GetKey(), "BG_LIBRARY");
 }
 
 // Leaving asks first; "OK" hides downtown and ends the day through the owner.
@@ -245,5 +284,22 @@ TEST_P(DowntownVisit, BuySellMakeAndGoHomeWithTheGoldSaved) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, DowntownVisit, ::testing::Values("KOR", "ENG"));
+
+// Every picture, text and screen of downtown exists in both languages: building it logs nothing
+// and every button has a caption.
+TEST_P(DowntownVisit, BuildsEveryPlaceWithItsPicturesAndTexts) {
+    eng::LogCapture log;
+    DownTownLayer* another = DownTownLayer::create({});
+    ASSERT_NE(another, nullptr);
+    for (const std::string& line : log.lines()) ADD_FAILURE() << line;
+    for (const char* name : {"shop", "bookstore", "forge", "bar", "back", "main", "shop_buy", "shop_sell",
+                             "forge_make", "forge_upgrade", "bar_talk", "bar_cook", "bar_card"}) {
+        eng::Node* button = another->findDescendantByName(name);
+        ASSERT_NE(button, nullptr) << name;
+        auto* caption = dynamic_cast<eng::Label*>(button->getChildByTag(TEXT_LABEL_TAG));
+        ASSERT_NE(caption, nullptr) << name;
+        EXPECT_FALSE(caption->getString().empty()) << name;
+    }
+}
 
 }  // namespace

@@ -1,7 +1,7 @@
+#include <json/json.h>
+
 #include <string>
 #include <vector>
-
-#include <json/json.h>
 
 #include "DowntownFixture.h"
 #include "catalog/CharacterData.h"
@@ -127,8 +127,8 @@ TEST_F(Forge, RecipesOfManyMaterialsAndOfWeaponsAreCheckedAsTheyArePaid) {
     const ItemData relic(record);
     const auto needs = crafting::Needs(&relic);
     ASSERT_EQ(needs.size(), 10u);
-    for (const char* id : {"MAT_WOOD", "MAT_IRON", "MAT_CLOTH", "MAT_HERB", "MAT_HONEY", "MAT_FISH", "MAT_SALT",
-                           "MAT_RICE"})
+    for (const char* id :
+         {"MAT_WOOD", "MAT_IRON", "MAT_CLOTH", "MAT_HERB", "MAT_HONEY", "MAT_FISH", "MAT_SALT", "MAT_RICE"})
         run_->GetItem(Kind(id), 1, true);
     run_->GetItem(Kind("WPN_SWORD1"), 3, true);  // one sword at +2: one piece, not three
     EXPECT_EQ(crafting::OwnedAmount(*run_, Kind("WPN_SWORD1")), 1);

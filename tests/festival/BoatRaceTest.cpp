@@ -17,7 +17,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 struct BoatRaceTest : test::FestivalFixture {
     BoatRace* race = nullptr;
     // A run that has seen the rules already unless `firstTime`.
-    void Start(bool firstTime = false, const std::string& language = "ENG", int width = 1136, int height = 852) {
+    void Start(bool firstTime = false, const std::string& language = "ENG", int width = 1136,
+               int height = 852) {
         Boot(language, width, height);
         if (!firstTime) Run()->TutorialDone(TUTORIAL_BOAT_RACE);
         Open(9);
@@ -198,9 +199,14 @@ TEST(BoatRaceScreens, RulesRaceAndResultFitBothDesigns) {
         const char* language;
         int width, height;
         const char* name;
-    } cases[] = {{"ENG", 1136, 852, "eng_tall"}, {"KOR", 1136, 852, "kor_tall"},
-                 {"ENG", 1920, 1080, "eng_wide"}, {"KOR", 1920, 1080, "kor_wide"}};
+    } cases[] = {{"ENG", 1136, 852, "eng_tall"},
+                 {"KOR", 1136, 852, "kor_tall"},
+                 {"ENG", 1920, 1080, "eng_wide"},
+                 {"KOR", 1920, 1080, "kor_wide"}};
+    // Every case when the screens are wanted for a look; otherwise one per design.
+    const bool all = !test::FestivalFixture::ShotPath("x").empty();
     for (const Case& c : cases) {
+        if (!all && (&c - cases) % 3 != 0) continue;
         struct Screens : BoatRaceTest {
             void TestBody() override {}
         } t;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/ItemData.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Log.h"
@@ -14,6 +15,7 @@
 #include "engine/render/Label.h"
 #include "frame/core/GameState.h"
 #include "state/GameData.h"
+#include "state/Item.h"
 #include "support/GameHarness.h"
 
 namespace test {

@@ -271,6 +271,8 @@ struct Lookup {
 const std::vector<Lookup>& CodeLookupTable() {
     static const std::vector<Lookup> kTable = {
         {"GetSystemString", 0, Kind::SYSTEM_STRING},
+        {"SystemText", 0, Kind::SYSTEM_STRING},
+        {"TextWithNumber", 0, Kind::SYSTEM_STRING},
         {"GetResource", 0, Kind::RESOURCE},
         {"GetResourcePath", 0, Kind::RESOURCE},
         // The screens' text helpers and the markers of keys written away from their look-up
@@ -356,7 +358,9 @@ struct NationSources {
 
 NationSources SourcesOf(const GameSystem& s, int nation, const NationData& record) {
     NationSources out;
-    const auto add = [&](const std::vector<std::string>& ids) { out.repeatable.insert(ids.begin(), ids.end()); };
+    const auto add = [&](const std::vector<std::string>& ids) {
+        out.repeatable.insert(ids.begin(), ids.end());
+    };
     add(record.GetItemList());
     if (const StageData* stage = s.GetStageData(nation)) {
         add(stage->GetItemList());
@@ -416,7 +420,8 @@ void CheckRecipes(Context& c) {
                 for (const auto& list : {r->GetMakeList(), r->GetCookList()})
                     for (const auto& id : list) {
                         const ItemData* kind = s.FindItemData(id);
-                        if (kind && !first.count(id) && makeable(kind, nation)) grew = first.emplace(id, nation).second;
+                        if (kind && !first.count(id) && makeable(kind, nation))
+                            grew = first.emplace(id, nation).second;
                     }
             }
         }
@@ -434,13 +439,15 @@ void CheckRecipes(Context& c) {
     for (const auto& [nation, record] : s.GetNationTable()) {
         const std::string where = "nation " + Number2String(nation);
         std::set<std::string> checked;
-        for (const auto& [key, list] : {std::pair{"MAKE", record->GetMakeList()}, std::pair{"COOK", record->GetCookList()}})
+        for (const auto& [key, list] :
+             {std::pair{"MAKE", record->GetMakeList()}, std::pair{"COOK", record->GetCookList()}})
             for (const auto& id : list)
                 if (const ItemData* kind = s.FindItemData(id); kind && checked.insert(id).second)
                     check(where + " " + key + " " + id, kind, nation);
         for (const auto& id : sources[nation].equipment) {
             const ItemData* kind = s.FindItemData(id);
-            if (kind && kind->IsEquipment() && !checked.count(id)) check(where + " upgrade of " + id, kind, nation);
+            if (kind && kind->IsEquipment() && !checked.count(id))
+                check(where + " upgrade of " + id, kind, nation);
         }
     }
 }
