@@ -26,6 +26,7 @@
 #include "state/GameData.h"
 #include "state/Skill.h"
 #include "state/screen/SaveLoadLayer.h"
+#include "story/StoryLayer.h"
 #include "system/SystemLayer.h"
 #include "town/AnimationNode.h"
 #include "town/TownRule.h"
@@ -126,7 +127,14 @@ bool Town::init() {
         event_->setVisible(false);
         addChild(event_, Z_STORY);
     }
+    story_ = StoryLayer::create();
+    if (!story_) return false;
+    story_->setName("story");
+    story_->setVisible(false);
+    addChild(story_, Z_STORY);
     if (!BuildContainers() || !BuildCalendar()) return false;
+    // Tutorial pages point at the command buttons.
+    story_->SetTutorialNode(mainMenu_);
 
     CalendarAnim();
     mode_ = MODE_MAIN;
@@ -227,7 +235,10 @@ bool Town::BuildContainers() {
         background.restore = [this] {
             if (bg_) bg_->RefreshBg();
         };
-        downtown_->SetTown(this, background, DownTownLayer::Story());
+        DownTownLayer::Story story;
+        story.play = [this](int page, std::function<void()> onEnd) { PlayStory(page, onEnd); };
+        story.hide = [this] { HideStory(); };
+        downtown_->SetTown(this, background, story);
         containers_[CONTAINER_DOWNTOWN]->addChild(downtown_);
     }
 
