@@ -225,10 +225,9 @@ void Dungeon::BuildStatusLine() {
     GameData* game = GetGame();
     const int stage = game ? game->GetAsset("STAGE") : 0;
     const int floor = game ? game->GetAsset("LAST_FLOOR") : 0;
-    std::string text = Text("TOWER{N}_NAME");
     std::string key = "TOWER{N}_NAME";
     ReplaceString(key, "{N}", stage);
-    text = Text(key);
+    std::string text = Text(key);
     if (stage != 7) text += " " + Text("CURRENT_FLOOR");
     while (text.find("{N}") != std::string::npos) ReplaceString(text, "{N}", floor);
     if (eng::Label* name = CreateLabel(statusNode_, text, 660.0f, h - 20.0f, 24, 20, -1)) {

@@ -493,6 +493,11 @@ TEST_F(StoryLayerTest, MusicStopsForZeroOrNothing) {
 }
 
 TEST_F(StoryLayerTest, BattleWithoutAPanelGoesOnAndWithOneJumpsByTheResult) {
+    StoryLayer::SetBattlePanelHooks({});
+    story_->removeFromParent();  // made with the battle panel: one without it
+    story_ = StoryLayer::create();
+    ASSERT_NE(story_, nullptr);
+    root_->addChild(story_, 10);
     eng::LogCapture log;
     game_->SetAsset("TURN", 37);
     Play(90080);
