@@ -16,10 +16,13 @@ import subprocess
 import sys
 
 # One round of a reader's taps: the line (twice: the first finishes the writing), NO to a question,
-# the first choice, the OK of a box. On a screen without a story these places hold no button.
+# the first choice, the OK of a box (a result or an item box), FIGHT on a story's battle panel,
+# then a moment for the fight. On the town's main menu the first five touch nothing; FIGHT's place
+# is the job button there, and the job question it opens is cancelled by the tap that follows.
 READ_ROUND = ["tap 568 426", "frames 2", "tap 568 426", "frames 2", "tap 950 130", "frames 2",
-              "tap 568 376", "frames 2", "tap 568 326", "frames 2"]
-READ_ROUNDS = 12
+              "tap 568 376", "frames 2", "tap 568 330", "frames 2", "tap 568 80", "frames 2", "tap 888 80",
+              "wait 0.3"]
+READ_ROUNDS = 16
 EXPECTED = {"KOR": ("D-170", "11일째"), "ENG": ("170 days left", "Day 11")}
 
 
