@@ -479,8 +479,11 @@ TEST_F(Scene, ANewStoryFromTheTitleReachesAWorkingTown) {
     EXPECT_TRUE(fresh->IsTutorialDone(1));
     EXPECT_EQ(town->GetLastStoryPage(), 3000);  // the first day opens with the tutorial
     EXPECT_EQ(GameSound::getInstance()->GetCurrentMusic(), "BGM_TOWN1");
-    ASSERT_TRUE(ReadStory());
+    // "Yes" to the father's offer: the tour of the buttons (page 3003), its arrows on the menu.
+    ASSERT_TRUE(ReadStory("yes"));
+    EXPECT_EQ(town->GetLastStoryPage(), 3003);
     ASSERT_TRUE(UntilMain(town));
+    EXPECT_TRUE(Visible("town/main"));
     Command("REST");
     EXPECT_EQ(town->GetMode(), Town::MODE_REST_QUESTION);
 }
