@@ -18,6 +18,7 @@
 #include "ui/EffectAnimation.h"
 #include "ui/GaugeBar.h"
 #include "ui/InputNumberLayer.h"
+#include "ui/Messages.h"
 #include "ui/NodeUtil.h"
 #include "ui/TouchBlockLayer.h"
 #include "ui/WidgetBuilder.h"
@@ -313,7 +314,7 @@ void GalleryScene::ShowKeypad() {
         auto* key = dynamic_cast<eng::Node*>(sender);
         Report("number " + std::to_string(keypad->GetInputNumber()));
         // Taken out after the push has been handled, not from inside its own button.
-        if (key && key->getName() == "ok") block->runAction(eng::RemoveSelf::create());
+        if (key && key->getName() == msg::kButtonOk) block->runAction(eng::RemoveSelf::create());
     });
     keypad->SetInputMax(500);
     keypad->SetInputNumber(0);

@@ -8,6 +8,7 @@
 #include "state/GameData.h"
 #include "story/StoryLayer.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/Messages.h"
 
 namespace {
 constexpr int kTitleScene = 0;
@@ -75,7 +76,7 @@ void Story::MoveToBackScene() {
     auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, state->GetSystemString("SCENE_UNAVAILABLE"),
                                          [](eng::Ref* m) {
                                              auto* key = dynamic_cast<eng::String*>(m);
-                                             if (key && key->isEqual("CLOSE"))
+                                             if (key && key->isEqual(msg::kClose))
                                                  GameState::getInstance()->NextScene(kTitleScene);
                                          });
     if (!box) {
