@@ -12,6 +12,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "frame/core/GameState.h"
 #include "frame/SceneManager.h"
+#include "frame/core/ZOrder.h"
 #include "story/text/CustomText.h"
 #include "ui/ButtonNode.h"
 #include "ui/CustomMessageBox.h"
@@ -25,8 +26,8 @@
 
 namespace {
 
-constexpr int kBoxZ = 2000;
-constexpr int kKeypadZ = 1000;
+constexpr int kBoxZ = Z_WARNING;
+constexpr int kKeypadZ = Z_SCREEN_LAYER;
 // The command strip's band at the foot of the screen.
 constexpr float kFootHeight = 130.0f;
 const eng::Color3B kHighlight(125, 127, 255);

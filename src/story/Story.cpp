@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/String.h"
 #include "frame/core/GameState.h"
+#include "frame/core/ZOrder.h"
 #include "state/GameData.h"
 #include "story/StoryLayer.h"
 #include "ui/CustomMessageBox.h"
@@ -85,7 +86,7 @@ void Story::MoveToBackScene() {
     }
     box->setName("unavailable");
     box->setPosition(0.0f, 0.0f);
-    addChild(box, 10000);
+    addChild(box, Z_SCENE_QUESTION);
 }
 
 void Story::PushBack() {
