@@ -12,6 +12,7 @@ class ItemData;
 class ForgeLayer : public CraftLayerBase {
 public:
     static ForgeLayer* create(const Callback& callback);
+    using eng::Layer::init;
     bool init(const Callback& callback);
 
     // Copies the list of kinds and redraws.

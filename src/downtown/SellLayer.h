@@ -22,6 +22,7 @@ public:
     using Callback = std::function<void(const std::string& key)>;
 
     static SellLayer* create(const Callback& callback);
+    using eng::Layer::init;
     bool init(const Callback& callback);
 
     void Refresh();

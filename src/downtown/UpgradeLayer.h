@@ -19,6 +19,7 @@ struct UpgradeItem {
 class UpgradeLayer : public CraftLayerBase {
 public:
     static UpgradeLayer* create(const Callback& callback);
+    using eng::Layer::init;
     bool init(const Callback& callback);
 
     // Rebuilds the list of pieces and redraws.

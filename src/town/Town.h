@@ -24,6 +24,7 @@ class AnimationNode;
 class BgLayer;
 class ButtonNode;
 class Character;
+class DownTownLayer;
 class EventLayer;
 class PanelNode;
 class SaveLoadLayer;
@@ -206,6 +207,7 @@ private:
     PanelNode* panels_ = nullptr;
     StatusLayer* status_ = nullptr;
     AnimationNode* animation_ = nullptr;
+    DownTownLayer* downtown_ = nullptr;
     SaveLoadLayer* saveLoad_ = nullptr;
     SystemLayer* option_ = nullptr;
     StoryLayer* story_ = nullptr;

@@ -92,3 +92,21 @@ TEST(CommandLine, ASceneOpensDirectlyWithANewStoryRun) {
     EXPECT_EQ(GameState::getGame()->GetFamily().size(), 6u);  // a new story's family
     EXPECT_TRUE(game.WaitForScene("1"));
 }
+
+TEST(CommandLine, HeadlessAloneAndTheHelpText) {
+    // Nothing would end a headless run without a script: it plays the demo, and says why.
+    CommandLine alone = Parse({"--headless"});
+    EXPECT_TRUE(alone.error.empty()) << alone.error;
+    EXPECT_TRUE(alone.demo);
+    EXPECT_TRUE(alone.demoImplied);
+    CommandLine scripted = Parse({"--headless", "--script", "a.script", "--verbose"});
+    EXPECT_FALSE(scripted.demo);
+    EXPECT_TRUE(scripted.verbose);
+    EXPECT_FALSE(Parse({"--demo"}).demoImplied);
+    EXPECT_FALSE(Parse({"--headless", "--gallery"}).error.empty());
+
+    const std::string usage = CommandLine::Usage("/home/player/.local/share/hearthtower/hearthtower/");
+    for (const char* part : {"/home/player/.local/share/hearthtower/hearthtower/", "saves, settings, screenshots",
+                             "F11", "F12", "Escape", "--verbose"})
+        EXPECT_NE(usage.find(part), std::string::npos) << part;
+}
