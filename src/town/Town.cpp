@@ -40,6 +40,7 @@
 #include "town/layer/StatusLayer.h"
 #include "ui/ButtonNode.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/Messages.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
@@ -609,7 +610,7 @@ void Town::PushButton(eng::Ref* sender) { Answer(NameOf(sender)); }
 void Town::Answer(const std::string& name) {
     GameData* game = GetGame();
     if (!game) return;
-    if (name == "ok") {
+    if (name == msg::kButtonOk) {
         switch (mode_) {
             case MODE_REST_QUESTION:
                 for (auto& member : game->GetFamily()) {
@@ -652,7 +653,7 @@ void Town::Answer(const std::string& name) {
             default:
                 break;
         }
-    } else if (name == "cancel") {
+    } else if (name == msg::kButtonCancel) {
         if (mode_ == MODE_TOWER) {
             game->GetDungeonInfo().party = CheckedFamily();
             BackToMain();
@@ -661,7 +662,7 @@ void Town::Answer(const std::string& name) {
         } else {
             BackToMain();
         }
-    } else if (name == "close") {
+    } else if (name == msg::kButtonClose) {
         BackToMain();
     }
 }
@@ -749,9 +750,9 @@ void Town::MenuLayerCallback(eng::Ref* sender) {
     if (status_ && status_->MenuLayerCallback(sender)) return;
     auto* message = dynamic_cast<eng::String*>(sender);
     if (!message) return;
-    if (message->isEqual("study") && mode_ == MODE_STUDY_SKILL)
+    if (message->isEqual(msg::kStudy) && mode_ == MODE_STUDY_SKILL)
         ChangeMode(MODE_STUDY_PUPIL);
-    else if (message->isEqual("main"))
+    else if (message->isEqual(msg::kMain))
         BackToMain();
 }
 
