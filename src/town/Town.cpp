@@ -33,6 +33,7 @@
 #include "town/layer/CharacterDetailLayer.h"
 #include "town/layer/CharacterPanel.h"
 #include "town/layer/EventLayer.h"
+#include "town/layer/MenuLayer.h"
 #include "town/layer/PanelNode.h"
 #include "town/layer/SkillListNode.h"
 #include "town/layer/StatusLayer.h"
@@ -183,13 +184,28 @@ bool Town::BuildContainers() {
     panels_->SetCallBack(Bind(this, &Town::PushCharacterPanel));
     containers_[CONTAINER_PANELS]->addChild(panels_);
 
+    menu_ = MenuLayer::create(
+        family, event_, [this](int page, const std::function<void()>& end) { PlayStory(page, end); },
+        Bind(this, &Town::MenuLayerCallback));
+    if (!menu_) return false;
+    menu_->setName("item_menu");
+    addChild(menu_, Z_MENU_LAYER);
+
     status_ = StatusLayer::create();
     if (status_) {
         status_->setName("status");
         StatusLayer::TownHooks hooks;
         hooks.hideAll = [this] { HideAll(); };
         hooks.changeMode = [this](int mode) { ChangeMode(mode); };
-        status_->Set(this, hooks, StatusLayer::MenuHooks());
+        StatusLayer::MenuHooks menuHooks;
+        menuHooks.showEquipList = [this](Character* member, int menuMode, std::function<void(eng::Ref*)> equip) {
+            menu_->SetType(MenuLayer::KIND_TOWN);
+            menu_->SetCurrentCharacter(member);
+            menu_->SetEquipCallback(std::move(equip));
+            menu_->ChangeMode(menuMode);
+        };
+        menuHooks.refresh = [this] { menu_->Refresh(); };
+        status_->Set(this, hooks, menuHooks);
         status_->SetCallback(Bind(this, &Town::StatusCallback));
         containers_[CONTAINER_STATUS]->addChild(status_);
     }
@@ -448,8 +464,8 @@ void Town::ChangeMode(int mode) {
             RefreshInfo();
             break;
         case MODE_ITEM:
-            // The item menu is not part of the town yet.
-            ShowNotOpen();
+            menu_->SetType(MenuLayer::KIND_TOWN);
+            menu_->ChangeMode(MenuLayer::MODE_ITEM_LIST);
             break;
         case MODE_STATUS:
             if (panels_) panels_->EnableAll(true);
@@ -785,6 +801,11 @@ void Town::TutorialEnd(eng::Ref*) { HideStory(); }
 
 void Town::PushBack() {
     if (leaving_ || IsPopup()) return;
+    // An open item menu steps back first (its lists and target choices).
+    if (menu_ && menu_->GetMode() != MenuLayer::MODE_CLOSED) {
+        menu_->Back();
+        return;
+    }
     switch (mode_) {
         case MODE_MAIN:
             SceneBase::PushBack();
