@@ -35,7 +35,6 @@
 #include "town/layer/EventLayer.h"
 #include "town/layer/MenuLayer.h"
 #include "town/layer/PanelNode.h"
-#include "town/layer/SkillListNode.h"
 #include "town/layer/StatusLayer.h"
 #include "ui/ButtonNode.h"
 #include "ui/CustomMessageBox.h"
@@ -210,20 +209,6 @@ bool Town::BuildContainers() {
         containers_[CONTAINER_STATUS]->addChild(status_);
     }
 
-    // Until the item menu opens, the hero's skills to teach are chosen on his skill list.
-    if (auto* skills = SkillListNode::create(game->GetMe(), false)) {
-        skills->setName("skills");
-        skills->setPosition(eng::Vec2(w / 2 + 90, h - 120));
-        skills->SetCallback([this](eng::Ref* row) {
-            auto* item = dynamic_cast<eng::Node*>(row);
-            auto* skill = item ? static_cast<Skill*>(item->getUserData()) : nullptr;
-            if (!skill || mode_ != MODE_STUDY_SKILL) return;
-            studySkill_ = skill;
-            ChangeMode(MODE_STUDY_PUPIL);
-        });
-        containers_[CONTAINER_EMPTY]->addChild(skills);
-    }
-
     animation_ = AnimationNode::create([this] { AnimationEnd(); });
     if (!animation_) return false;
     animation_->setName("anim");
@@ -378,6 +363,8 @@ void Town::ShowContainer(int index) {
 void Town::HideAll() {
     for (eng::Node* container : containers_)
         if (container) container->setVisible(false);
+    // The item menu closes with the rest; the mode that needs it opens it again.
+    if (menu_) menu_->Close();
 }
 
 void Town::SetBalloon(const std::string& text) {
@@ -498,12 +485,12 @@ void Town::ChangeMode(int mode) {
             StartTraining();
             break;
         case MODE_STUDY_SKILL:
+            // The hero's skills on the item menu; its CLOSE button is the way back.
             studySkill_ = nullptr;
-            if (auto* skills = dynamic_cast<SkillListNode*>(containers_[CONTAINER_EMPTY]->getChildByName("skills")))
-                skills->Refresh(game ? game->GetMe() : nullptr);
-            ShowContainer(CONTAINER_EMPTY);
+            menu_->SetType(MenuLayer::KIND_TOWN);
+            menu_->SetCurrentCharacter(game ? game->GetMe() : nullptr);
+            menu_->ChangeMode(MenuLayer::MODE_TEACH_SKILL);
             SetBalloon(Text("STUDY_SKILL_QUESTION"));
-            ShowStrip(ButtonNode::TYPE_CANCEL);
             break;
         case MODE_STUDY_PUPIL: {
             if (panels_) panels_->UnCheckAll();
@@ -732,8 +719,10 @@ void Town::MenuLayerCallback(eng::Ref* sender) {
     if (status_ && status_->MenuLayerCallback(sender)) return;
     auto* message = dynamic_cast<eng::String*>(sender);
     if (!message) return;
-    if (message->isEqual("study") && mode_ == MODE_STUDY_SKILL)
+    if (message->isEqual("study") && mode_ == MODE_STUDY_SKILL) {
+        studySkill_ = menu_->GetCurrentSkill();
         ChangeMode(MODE_STUDY_PUPIL);
+    }
     else if (message->isEqual("main"))
         BackToMain();
 }

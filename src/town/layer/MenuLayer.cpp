@@ -225,9 +225,29 @@ bool MenuLayer::BuildInfo() {
 
 // --- modes ---
 
+namespace {
+// The list a mode shows: the bag (1, 2), a member's skills (3, 4, 5, 8), weapons, armour.
+int ListOf(int mode) {
+    switch (mode) {
+        case MenuLayer::MODE_ITEM_LIST:
+        case MenuLayer::MODE_ITEM_TARGET:
+            return 1;
+        case MenuLayer::MODE_WEAPON:
+            return 2;
+        case MenuLayer::MODE_ARMOR:
+            return 3;
+        case MenuLayer::MODE_CLOSED:
+            return 0;
+        default:
+            return 4;
+    }
+}
+}  // namespace
+
 void MenuLayer::ChangeMode(int mode) {
     if (mode < MODE_CLOSED || mode > MODE_TEACH_SKILL) return;
-    if (mode != mode_) page_ = 0;
+    // Going back and forth on one list keeps its page; another list starts on its first.
+    if (ListOf(mode) != ListOf(mode_)) page_ = 0;
     mode_ = mode;
     Refresh();
     if (mode == MODE_CLOSED) Tell("main");
@@ -293,6 +313,12 @@ void MenuLayer::Back() {
     if (mode_ == MODE_CLOSED) return;
     if (event_ && event_->isVisible()) return;  // the question answers first
     PushBack(infoContainer_->isVisible() ? cancel_ : close_);
+}
+
+void MenuLayer::Close() {
+    if (mode_ == MODE_CLOSED) return;
+    mode_ = MODE_CLOSED;
+    Refresh();
 }
 
 void MenuLayer::ShowItemList(eng::Ref*) { ChangeMode(MODE_ITEM_LIST); }

@@ -56,6 +56,7 @@ public:
 
     static MenuLayer* create(const std::vector<Character*>& members, EventLayer* eventLayer,
                              const PlayStory& playStory, const Callback& callback);
+    using eng::Layer::init;
     bool init(const std::vector<Character*>& members, EventLayer* eventLayer, const PlayStory& playStory,
               const Callback& callback);
 
@@ -76,6 +77,8 @@ public:
     void ResetPanel(int kind, const std::string& text);
     // The back key: what the CLOSE or CANCEL button on screen would do.
     void Back();
+    // Closed without telling the owner (the owner is taking the screen over itself).
+    void Close();
 
     void SetCurrentCharacter(Character* member) { member_ = member; }
     Character* GetCurrentCharacter() const { return member_; }
