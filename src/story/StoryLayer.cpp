@@ -29,6 +29,7 @@
 #include "state/Character.h"
 #include "state/GameData.h"
 #include "state/Skill.h"
+#include "story/StoryBattlePanel.h"
 #include "town/layer/LoveLayer.h"
 #include "town/layer/SpritePicture.h"
 #include "ui/CustomMessageBox.h"
@@ -48,7 +49,7 @@ const eng::Color3B kNoColor(205, 40, 37);
 constexpr const char* kNumberFont = "font/hp_text.fnt";
 
 StoryLayer::BattlePanelHooks& BattleHooks() {
-    static StoryLayer::BattlePanelHooks hooks;
+    static StoryLayer::BattlePanelHooks hooks = BattlePanelHooksForStories();
     return hooks;
 }
 
@@ -672,9 +673,15 @@ StoryLayer::Flow StoryLayer::Battle(const std::string& param) {
         eng::log("[StoryLayer] BATTLE %d on page %d: no battle panel can be shown; the page goes on", kind, page_);
         return Flow::GO_ON;
     }
+    Character* fighter = game ? game->FindFamily(fight.fighter) : nullptr;
+    if (!fighter) {
+        // A fighter the family does not hold (a challenge run has one member): nobody can fight.
+        eng::log("[StoryLayer] BATTLE %d on page %d: no %s in the family; the page goes on", kind, page_,
+                 fight.fighter);
+        return Flow::GO_ON;
+    }
     auto enemy = std::make_unique<Character>(record, level);
     enemy->RandomLevelUp(level - 1);
-    Character* fighter = game ? game->FindFamily(fight.fighter) : nullptr;
     enemies_.push_back(std::move(enemy));
     battle_->setVisible(true);
     HideDialog();
