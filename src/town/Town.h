@@ -30,6 +30,7 @@ class PanelNode;
 class SaveLoadLayer;
 class Skill;
 class StatusLayer;
+class MenuLayer;
 class StoryLayer;
 class SystemLayer;
 
@@ -157,6 +158,7 @@ public:
     // The story page the town last started (0 before the first), for the status line and tests.
     int GetLastStoryPage() const { return lastStoryPage_; }
     PanelNode* GetPanelNode() const { return panels_; }
+    MenuLayer* GetMenuLayer() const { return menu_; }
     AnimationNode* GetAnimationNode() const { return animation_; }
     eng::Label* GetInfoLabel() const { return infoLabel_; }
     eng::Label* GetBalloonLabel() const { return balloonLabel_; }
@@ -206,6 +208,7 @@ private:
     ButtonNode* strip_ = nullptr;
     PanelNode* panels_ = nullptr;
     StatusLayer* status_ = nullptr;
+    MenuLayer* menu_ = nullptr;
     AnimationNode* animation_ = nullptr;
     DownTownLayer* downtown_ = nullptr;
     SaveLoadLayer* saveLoad_ = nullptr;
