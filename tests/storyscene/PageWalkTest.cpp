@@ -27,7 +27,8 @@ class PageWalkTest : public ::testing::TestWithParam<const char*> {};
 // The town's main menu as the tutorial pages point at it.
 eng::Node* TutorialMenu() {
     eng::Node* menu = eng::Node::create();
-    const char* names[] = {"REST", "TRAINING", "STUDY", "ALBA", "TOWN", "TOWER", "FESTIVAL", "STATUS", "ITEM", "SYSTEM"};
+    const char* names[] = {"REST",  "TRAINING", "STUDY",  "ALBA", "TOWN",
+                           "TOWER", "FESTIVAL", "STATUS", "ITEM", "SYSTEM"};
     float x = 100.0f;
     for (const char* name : names) {
         eng::Node* button = eng::Node::create();
@@ -47,7 +48,8 @@ TEST_P(PageWalkTest, EveryPagePlaysToItsEndWithNothingMissing) {
     ASSERT_TRUE(harness.WaitForScene("0"));
     GameState* state = GameState::getInstance();
     // What the story scene and the town load for their pages.
-    for (const char* key : {"FX_PLIST", "STORY_PLIST", "TOWN_PLIST"}) state->LoadSpriteFrame(state->GetResourcePath(key).c_str());
+    for (const char* key : {"FX_PLIST", "STORY_PLIST", "TOWN_PLIST"})
+        state->LoadSpriteFrame(state->GetResourcePath(key).c_str());
 
     std::function<void(eng::Ref*)> close;
     StoryLayer::BattlePanelHooks hooks;
@@ -56,10 +58,9 @@ TEST_P(PageWalkTest, EveryPagePlaysToItsEndWithNothingMissing) {
         return eng::Node::create();
     };
     hooks.start = [&](eng::Node* panel, Character*, Character*) {
-        panel->runAction(eng::Sequence::create(eng::DelayTime::create(0.0f), eng::CallFunc::create([&] {
-                                                   close(eng::String::create("win"));
-                                               }),
-                                               nullptr));
+        panel->runAction(eng::Sequence::create(
+            eng::DelayTime::create(0.0f), eng::CallFunc::create([&] { close(eng::String::create("win")); }),
+            nullptr));
     };
     StoryLayer::SetBattlePanelHooks(hooks);
     StoryLayer* layer = StoryLayer::create();
