@@ -231,7 +231,7 @@ void TitleScene::GoTo(int scene) {
     if (!box) return;
     box->setName("unavailable");
     box->setPosition(eng::Vec2(0.0f, 0.0f));
-    addChild(box, 10000);
+    addChild(box, Z_SCENE_QUESTION);
 }
 
 void TitleScene::Start(eng::Ref*) {

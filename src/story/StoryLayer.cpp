@@ -9,7 +9,6 @@
 #include "catalog/GameSystem.h"
 #include "catalog/ItemData.h"
 #include "catalog/SkillData.h"
-#include "dungeon/battle/BattleLayer.h"
 #include "engine/core/ActionInstant.h"
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Director.h"
@@ -30,6 +29,7 @@
 #include "state/Character.h"
 #include "state/GameData.h"
 #include "state/Skill.h"
+#include "story/StoryBattlePanel.h"
 #include "town/layer/LoveLayer.h"
 #include "town/layer/SpritePicture.h"
 #include "ui/CustomMessageBox.h"
@@ -49,7 +49,7 @@ const eng::Color3B kNoColor(205, 40, 37);
 constexpr const char* kNumberFont = "font/hp_text.fnt";
 
 StoryLayer::BattlePanelHooks& BattleHooks() {
-    static StoryLayer::BattlePanelHooks hooks;
+    static StoryLayer::BattlePanelHooks hooks = BattlePanelHooksForStories();
     return hooks;
 }
 
@@ -240,16 +240,6 @@ void StoryLayer::BuildWidgets() {
     if (BattleHooks().create) {
         battle_ = BattleHooks().create([this](eng::Ref* m) { CloseBattle(m); });
         battleStart_ = BattleHooks().start;
-    } else if (BattleLayer* panel = BattleLayer::create()) {
-        // The tower's own battle panel, fighting the page's enemy with the chosen member.
-        panel->SetCallBack([this](const std::string& result) { CloseBattle(eng::String::create(result)); });
-        battle_ = panel;
-        battleStart_ = [](eng::Node* node, Character* enemy, Character* fighter) {
-            auto* fight = static_cast<BattleLayer*>(node);
-            fight->SetEnemy(enemy);
-            fight->ShowEnemy();
-            fight->SelectHero(fighter);
-        };
     }
     if (battle_) {
         battle_->setName("battle");
@@ -703,9 +693,15 @@ StoryLayer::Flow StoryLayer::Battle(const std::string& param) {
                  page_);
         return Flow::GO_ON;
     }
+    Character* fighter = game ? game->FindFamily(fight.fighter) : nullptr;
+    if (!fighter) {
+        // A fighter the family does not hold (a challenge run has one member): nobody can fight.
+        eng::log("[StoryLayer] BATTLE %d on page %d: no %s in the family; the page goes on", kind, page_,
+                 fight.fighter);
+        return Flow::GO_ON;
+    }
     auto enemy = std::make_unique<Character>(record, level);
     enemy->RandomLevelUp(level - 1);
-    Character* fighter = game ? game->FindFamily(fight.fighter) : nullptr;
     enemies_.push_back(std::move(enemy));
     battle_->setVisible(true);
     HideDialog();

@@ -22,6 +22,7 @@ class AnimationNode;
 class BgLayer;
 class ButtonNode;
 class Character;
+class DownTownLayer;
 class EventLayer;
 class PanelNode;
 class SaveLoadLayer;
@@ -204,6 +205,7 @@ private:
     PanelNode* panels_ = nullptr;
     StatusLayer* status_ = nullptr;
     AnimationNode* animation_ = nullptr;
+    DownTownLayer* downtown_ = nullptr;
     SaveLoadLayer* saveLoad_ = nullptr;
     SystemLayer* option_ = nullptr;
     StoryLayer* story_ = nullptr;

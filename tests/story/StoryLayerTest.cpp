@@ -23,6 +23,7 @@
 #include "state/Character.h"
 #include "state/GameData.h"
 #include "state/Skill.h"
+#include "story/StoryBattlePanel.h"
 #include "story/StoryLayer.h"
 #include "town/layer/LoveLayer.h"
 #include "ui/CustomMessageBox.h"
@@ -173,7 +174,7 @@ protected:
         story_->SetEndCallback([this] { ++ends_; });
     }
     void TearDown() override {
-        StoryLayer::SetBattlePanelHooks({});
+        StoryLayer::SetBattlePanelHooks(BattlePanelHooksForStories());
         UiTest::TearDown();
     }
 

@@ -13,6 +13,7 @@
 #include "engine/render/MenuItem.h"
 #include "frame/core/GameState.h"
 #include "state/GameData.h"
+#include "story/StoryBattlePanel.h"
 #include "story/StoryLayer.h"
 #include "support/GameHarness.h"
 #include "ui/MessageBoxBase.h"
@@ -64,7 +65,7 @@ TEST_P(PageWalkTest, EveryPagePlaysToItsEndWithNothingMissing) {
     };
     StoryLayer::SetBattlePanelHooks(hooks);
     StoryLayer* layer = StoryLayer::create();
-    StoryLayer::SetBattlePanelHooks({});
+    StoryLayer::SetBattlePanelHooks(BattlePanelHooksForStories());
     ASSERT_NE(layer, nullptr);
     harness.Running()->addChild(layer, 100);
     // Nothing needs drawing: the walk reads the layer's state.

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "catalog/GameSound.h"
+#include "catalog/SceneId.h"
+#include "frame/SceneManager.h"
 #include "state/GameDataBase.h"
 #include "town/AnimationNode.h"
 #include "town/TownFixture.h"
@@ -36,19 +38,6 @@ struct Scene : TownTest {
         return {saved.GetAsset("TURN"), saved.GetAsset("GOLD")};
     }
     std::string Text(const char* key) { return State()->GetSystemString(key); }
-    // Reads the running story scene to its end as a player does (first answers, every line).
-    void ReadStoryScene() {
-        for (int i = 0; i < 3000 && game->SceneId() == "7"; ++i) {
-            auto* story = dynamic_cast<StoryLayer*>(game->Find("story"));
-            if (story && story->GetSelectItem(0)->isVisible())
-                story->PushSelect(story->GetSelectItem(0));
-            else if (story && story->GetYesButton()->isVisible())
-                story->PushYes(nullptr);
-            else if (story && story->IsWaitingForTap())
-                story->PushNext(nullptr);
-            game->Frames(1);
-        }
-    }
 };
 }  // namespace
 
@@ -113,12 +102,22 @@ TEST_F(Scene, EveryQuestionModeOpensAndCancelsBackToTheMainMenu) {
     ASSERT_TRUE(game->Tap("town/system/menu/close"));
     EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
 
-    // Downtown and the item menu are not open yet: the town says so and stays.
-    Command("TOWN");
-    Press("ok");
+    // The item menu is not open yet: the town says so and stays.
+    Command("ITEM");
     EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
     ASSERT_NE(town->getChildByName("warning"), nullptr);
     EXPECT_EQ(game->Text("town/warning/message"), Text("NOT_OPEN_YET"));
+    ASSERT_TRUE(game->Tap("town/warning/CLOSE"));
+
+    // Downtown opens as a layer of the town; leaving it ends the day.
+    Command("TOWN");
+    Press("ok");
+    EXPECT_EQ(town->GetMode(), Town::MODE_DOWNTOWN);
+    EXPECT_TRUE(Visible("town/downtown/downtown"));
+    ASSERT_TRUE(game->Tap("town/downtown/back"));
+    ASSERT_TRUE(game->Tap("town/town_out_question/OK"));
+    ASSERT_TRUE(UntilMain(town));
+    EXPECT_EQ(run->GetAsset("TURN"), 1);
 }
 
 TEST_F(Scene, FestivalButtonOnlyOnTheNationsFestivalDays) {
@@ -159,6 +158,8 @@ TEST_F(Scene, TrainingChoosesOnlyThoseTheHeroMayTrainAndEndsTheDay) {
     TapMember(Member("FATHER"));  // level 5 over the hero's 1: refuses
     EXPECT_FALSE(PanelOf(town, "FATHER")->IsEnable());
     EXPECT_EQ(town->GetLastStoryPage(), 2107);  // his UPPER_LEVEL page
+    ASSERT_TRUE(ReadStory());
+    EXPECT_TRUE(Visible("town/balloon"));  // the question again
     EXPECT_EQ(Strip(town), "cancel");
     TapMember(Member("SON"));
     EXPECT_EQ(Strip(town), "ok cancel");
@@ -328,20 +329,25 @@ TEST_F(Scene, InvitationsAtLoveThreeAndFourOnly) {
     Town* town = Open();
     Command("TOWN");
     EXPECT_EQ(town->GetLastStoryPage(), 2317);
-    game->Frames(2);
     EXPECT_EQ(run->GetAsset("EVENT_YES_NO"), 0);
+    ASSERT_TRUE(ReadStory("no"));
     EXPECT_EQ(town->GetMode(), Town::MODE_TOWN_QUESTION);  // declined: the downtown question
     EXPECT_EQ(Balloon(), Text("TOWN_QUESTION"));
     Press("cancel");
-
-    son->IncreaseLove();  // 4: the tower invitation, not the downtown one
     Command("TOWN");
-    EXPECT_EQ(town->GetLastStoryPage(), 2317);
+    ASSERT_TRUE(ReadStory("yes"));  // accepted: the day is spent with him
+    ASSERT_TRUE(UntilMain(town));
+    EXPECT_EQ(run->GetAsset("TURN"), 1);
+
+    while (son->GetLove() < 4) son->IncreaseLove();  // the tower invitation, not the downtown one
+    const int shown = town->GetLastStoryPage();
+    Command("TOWN");
+    EXPECT_EQ(town->GetLastStoryPage(), shown);
     Press("cancel");
     Command("TOWER");
     EXPECT_EQ(town->GetLastStoryPage(), 2318);
     EXPECT_EQ(town->GetJobPartner(), son);
-    game->Frames(2);
+    ASSERT_TRUE(ReadStory("no"));
     EXPECT_EQ(town->GetMode(), Town::MODE_TOWER);  // declined: the party choice
     Press("cancel");
 
@@ -368,7 +374,10 @@ TEST_F(Scene, WarTakesTheWholeFamilyAndRevivesTheFallen) {
     Command("FESTIVAL");
     Press("ok");
     EXPECT_EQ(town->GetLastStoryPage(), 1400);
-    for (int i = 0; i < 5 && switches.empty(); ++i) game->Frames(1);
+    for (int i = 0; i < 3000 && switches.empty(); ++i) {
+        StoryStep("yes");
+        game->Frames(1);
+    }
     ASSERT_EQ(switches.size(), 1u);
     EXPECT_EQ(switches[0].first, 5);
     EXPECT_EQ(run->GetDungeonInfo().party.size(), 6u);
@@ -390,6 +399,24 @@ TEST_F(Scene, TheFirstBoatRaceOpensWithItsStoryScene) {
     EXPECT_EQ(switches[0].second["NEXT_SCENE"].asInt(), 9);
 }
 
+TEST_F(Scene, FestivalsThatCannotStartYetGiveTheirCountBack) {
+    // The eating contest's scene taken away: the contest cannot start.
+    const auto& factories = SceneManager::Factories();
+    const auto kept = factories.count(SCENE_FOOD_EATING) ? factories.at(SCENE_FOOD_EATING) : SceneManager::Factory();
+    SceneManager::SetFactory(SCENE_FOOD_EATING, {});
+    run->SetAsset("TURN", 9);
+    Town* town = Open();
+    Command("FESTIVAL");
+    Press("ok");
+    EXPECT_EQ(town->GetLastStoryPage(), 1060);  // the first contest's introduction
+    ASSERT_TRUE(ReadStory());
+    EXPECT_EQ(run->GetAsset("FOOD_GAME_COUNT"), 0);
+    EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
+    EXPECT_EQ(game->Text("town/warning/message"), Text("NOT_OPEN_YET"));
+    EXPECT_EQ(game->SceneId(), "6");
+    SceneManager::SetFactory(SCENE_FOOD_EATING, kept);
+}
+
 TEST_F(Scene, TheThirtiethDayBringsTheNextNationsTownAndMusic) {
     run->SetAsset("TURN", 29);
     Town* town = Open();
@@ -397,9 +424,14 @@ TEST_F(Scene, TheThirtiethDayBringsTheNextNationsTownAndMusic) {
     Command("REST");
     std::srand(1);
     Press("ok");
-    // Day 30 is the next nation's story day; its story scene leads back to the new town.
-    ASSERT_TRUE(game->WaitForScene("7", 900));
-    ReadStoryScene();
+    // Day 30 opens with the harbour's story, then the new town.
+    for (int i = 0; i < 3000 && game->SceneId() == "6"; ++i) {
+        if (StoryShown()) StoryStep("no");
+        if (town->getChildByTag(Town::MESSAGE_BOX_TAG)) game->Tap("town/result/CLOSE");
+        game->Frames(1);
+    }
+    EXPECT_EQ(SlotZero().first, 30);
+    ASSERT_TRUE(ReadStoryScene());
     ASSERT_TRUE(game->WaitForScene("6"));
     town = dynamic_cast<Town*>(game->Find("town"));
     ASSERT_NE(town, nullptr);
@@ -466,7 +498,33 @@ TEST_F(Scene, ANewStoryFromTheTitleReachesAWorkingTown) {
     EXPECT_TRUE(fresh->IsTutorialDone(1));
     EXPECT_EQ(town->GetLastStoryPage(), 3000);  // the first day opens with the tutorial
     EXPECT_EQ(GameSound::getInstance()->GetCurrentMusic(), "BGM_TOWN1");
-    for (int i = 0; i < 10 && town->GetMode() != Town::MODE_MAIN; ++i) game->Frames(1);
+    // "Yes" to the father's offer: the tour of the buttons (page 3003), its arrows on the menu.
+    ASSERT_TRUE(ReadStory("yes"));
+    EXPECT_EQ(town->GetLastStoryPage(), 3003);
+    ASSERT_TRUE(UntilMain(town));
+    EXPECT_TRUE(Visible("town/main"));
     Command("REST");
     EXPECT_EQ(town->GetMode(), Town::MODE_REST_QUESTION);
+}
+
+TEST_F(Scene, TheBackKeyAnswersAQuestionAsCancelAndAsksBeforeLeaving) {
+    Town* town = Open();
+    Command("TRAINING");
+    game->Back();
+    game->Frames(1);
+    EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
+    Command("SYSTEM");
+    ASSERT_TRUE(game->Tap("town/system/menu/OPTION"));
+    EXPECT_TRUE(Visible("town/option"));
+    game->Back();
+    game->Frames(1);
+    EXPECT_EQ(town->GetMode(), Town::MODE_SYSTEM);  // settings closed, the system menu stays
+    EXPECT_FALSE(Visible("town/option"));
+    game->Back();
+    game->Frames(1);
+    EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
+    game->Back();
+    game->Frames(1);
+    EXPECT_TRUE(town->IsPopup());  // the quit question
+    EXPECT_EQ(game->SceneId(), "6");
 }
