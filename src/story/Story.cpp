@@ -74,8 +74,8 @@ void Story::MoveToBackScene() {
     if (nextDay.isBool() && nextDay == Json::Value(true) && game && game->NextDay()) return;
     if (state->NextScene(scene)) return;
     // The way on is not open yet: say so, then back to the title.
-    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, state->GetSystemString("SCENE_UNAVAILABLE"),
-                                         [](eng::Ref* m) {
+    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE,
+                                         state->GetSystemString("SCENE_UNAVAILABLE"), [](eng::Ref* m) {
                                              auto* key = dynamic_cast<eng::String*>(m);
                                              if (key && key->isEqual(msg::kClose))
                                                  GameState::getInstance()->NextScene(kTitleScene);

@@ -33,9 +33,10 @@ class StoryLayer : public TouchBlockLayer {
 public:
     using EndCallback = std::function<void()>;
 
-    // The tower's battle panel registers itself here: `create` makes the hidden panel (it reports
-    // "win", "lose" or "run" through `close`), `start` shows a fight of the enemy against the
-    // fighter on it. Without hooks a BATTLE line cannot be shown and the page goes on.
+    // The battle panel a BATTLE line fights on: `create` makes the hidden panel (it reports "win",
+    // "lose" or "run" through `close`), `start` shows a fight of the enemy against the fighter on
+    // it. By default the tower's battle panel (StoryBattlePanel.h); empty hooks, or a panel that
+    // cannot be made, let a BATTLE line go on with one log line.
     struct BattlePanelHooks {
         std::function<eng::Node*(const std::function<void(eng::Ref*)>& close)> create;
         std::function<void(eng::Node* panel, Character* enemy, Character* fighter)> start;

@@ -105,8 +105,8 @@ struct Context {
 
 // The town's main menu, which the tutorial pages' arrows point at (the story layer's tutorial node).
 const std::set<std::string>& TutorialButtons() {
-    static const std::set<std::string> kButtons = {"REST",     "TRAINING", "STUDY", "ALBA", "TOWN",
-                                                   "TOWER",    "FESTIVAL", "STATUS", "ITEM", "SYSTEM"};
+    static const std::set<std::string> kButtons = {"REST",  "TRAINING", "STUDY",  "ALBA", "TOWN",
+                                                   "TOWER", "FESTIVAL", "STATUS", "ITEM", "SYSTEM"};
     return kButtons;
 }
 
@@ -277,7 +277,8 @@ void PageRefs(const GameSystem& s, Refs& refs) {
             const auto parts = SplitString(l.param, ",");
             auto pages = [&](size_t from, size_t to) {
                 for (size_t k = from; k < to && k < parts.size(); ++k)
-                    if (!parts[k].empty() && std::atoi(parts[k].c_str()) >= 0) Add(refs, where, parts[k], Kind::STORY_PAGE);
+                    if (!parts[k].empty() && std::atoi(parts[k].c_str()) >= 0)
+                        Add(refs, where, parts[k], Kind::STORY_PAGE);
             };
             const std::string& c = l.command;
             if (c == "LEFT_FACE" || c == "RIGHT_FACE") {
@@ -629,17 +630,19 @@ std::vector<int> Exits(const TalkData& l) {
     }
     if (c == "SELECT") return {page(0), page(1)};
     if (c == "BATTLE") return {-1, page(1), page(2), page(3)};
-    if ((c == "HP_CHECK" || c == "SP_CHECK" || c == "GOLD_CHECK") && parts.size() >= 3) return {page(1), page(2)};
+    if ((c == "HP_CHECK" || c == "SP_CHECK" || c == "GOLD_CHECK") && parts.size() >= 3)
+        return {page(1), page(2)};
     if (c == "ASSET_CHECK" && parts.size() >= 4) return {page(2), page(3)};
     return {-1};
 }
 
 void CheckPages(Context& c) {
     static const std::set<std::string> kCommands = {
-        "ASSET",     "HP",        "SP",         "GET_ITEM",    "LEFT_TALK", "RIGHT_TALK", "YES_NO", "LEFT_FACE",
-        "RIGHT_FACE", "IMAGE",    "BG",         "FADE_IN",     "FADE_OUT",  "THIEF",      "HIDE",   "INTRODUCE",
-        "SELECT",    "BATTLE",    "HP_CHECK",   "SP_CHECK",    "GOLD_CHECK", "ASSET_CHECK", "SHOW_INFO",
-        "SKIP_ON",   "GOTO",      "LOVE",       "QUAKE",       "ARROW",     "ARROW_ROTATE", "BGM",   "SOUND"};
+        "ASSET",        "HP",         "SP",      "GET_ITEM", "LEFT_TALK", "RIGHT_TALK", "YES_NO",
+        "LEFT_FACE",    "RIGHT_FACE", "IMAGE",   "BG",       "FADE_IN",   "FADE_OUT",   "THIEF",
+        "HIDE",         "INTRODUCE",  "SELECT",  "BATTLE",   "HP_CHECK",  "SP_CHECK",   "GOLD_CHECK",
+        "ASSET_CHECK",  "SHOW_INFO",  "SKIP_ON", "GOTO",     "LOVE",      "QUAKE",      "ARROW",
+        "ARROW_ROTATE", "BGM",        "SOUND"};
     const auto& table = c.kor->GetStoryTable();
     for (const auto& [page, lines] : table) {
         const auto eng = c.eng->GetTalkList(page);
@@ -658,16 +661,18 @@ void CheckPages(Context& c) {
                 c.Report(where + ": hides nothing (" + l.param + ")");
             if (l.command == "INTRODUCE" && l.param != "LEFT" && l.param != "RIGHT")
                 c.Report(where + ": names no side (" + l.param + ")");
-            if (((l.command == "HP_CHECK" || l.command == "SP_CHECK" || l.command == "GOLD_CHECK") && parts.size() < 3) ||
+            if (((l.command == "HP_CHECK" || l.command == "SP_CHECK" || l.command == "GOLD_CHECK") &&
+                 parts.size() < 3) ||
                 (l.command == "ASSET_CHECK" && parts.size() < 4))
                 c.Report(where + ": too few parts (" + l.param + ")");
             if (l.command == "YES_NO" && Exits(l).size() == 2) {
                 // A portrait may come first; then the question itself.
                 size_t next = i + 1;
-                while (next < lines.size() && (lines[next].command == "LEFT_FACE" || lines[next].command == "RIGHT_FACE"))
+                while (next < lines.size() &&
+                       (lines[next].command == "LEFT_FACE" || lines[next].command == "RIGHT_FACE"))
                     ++next;
-                const bool asked = next < lines.size() &&
-                                   (lines[next].command == "LEFT_TALK" || lines[next].command == "RIGHT_TALK");
+                const bool asked = next < lines.size() && (lines[next].command == "LEFT_TALK" ||
+                                                           lines[next].command == "RIGHT_TALK");
                 if (!asked) c.Report(where + ": the question's talk line does not follow");
             }
             if (l.command == "SELECT") {
@@ -704,7 +709,9 @@ void CheckPages(Context& c) {
         }
     }
     for (const auto& [page, lines] : table)
-        if (!ends[page]) c.Report("story page " + Number2String(page) + " never ends: its jumps go round without a way out");
+        if (!ends[page])
+            c.Report("story page " + Number2String(page) +
+                     " never ends: its jumps go round without a way out");
 }
 
 // --- values the game cannot run with -------------------------------------------------------------

@@ -116,9 +116,15 @@ void StatusLayer::Equip(eng::Ref* row, Mode slot) {
     if (menu_.refresh) menu_.refresh();
 }
 
-void StatusLayer::MenuLayerEquipCallbackWeapon(eng::Ref* row) { Equip(row, MODE_WEAPON); }
-void StatusLayer::MenuLayerEquipCallbackWeapon2(eng::Ref* row) { Equip(row, MODE_WEAPON2); }
-void StatusLayer::MenuLayerEquipCallbackArmor(eng::Ref* row) { Equip(row, MODE_ARMOR); }
+void StatusLayer::MenuLayerEquipCallbackWeapon(eng::Ref* row) {
+    Equip(row, MODE_WEAPON);
+}
+void StatusLayer::MenuLayerEquipCallbackWeapon2(eng::Ref* row) {
+    Equip(row, MODE_WEAPON2);
+}
+void StatusLayer::MenuLayerEquipCallbackArmor(eng::Ref* row) {
+    Equip(row, MODE_ARMOR);
+}
 
 bool StatusLayer::MenuLayerCallback(eng::Ref* message) {
     auto* key = dynamic_cast<eng::String*>(message);
@@ -130,4 +136,6 @@ bool StatusLayer::MenuLayerCallback(eng::Ref* message) {
     return true;
 }
 
-void StatusLayer::Refresh() { detail_->Refresh(); }
+void StatusLayer::Refresh() {
+    detail_->Refresh();
+}
