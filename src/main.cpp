@@ -3,20 +3,29 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Application.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/ScriptRunner.h"
 #include "frame/AppDelegate.h"
 #include "frame/CommandLine.h"
 #include "frame/DemoScript.h"
 #include "frame/SceneManager.h"
 
+namespace {
+// The folder this run keeps its files in, as --help shows it.
+std::string DataFolder(const CommandLine& cl) {
+    if (!cl.dataDir.empty()) return cl.dataDir.back() == '/' ? cl.dataDir : cl.dataDir + "/";
+    return eng::Application::defaultWritablePath(false);
+}
+}  // namespace
+
 int main(int argc, char** argv) {
     const CommandLine cl = CommandLine::Parse(argc, argv);
     if (!cl.error.empty()) {
-        std::fprintf(stderr, "hearthtower: %s\n%s", cl.error.c_str(), CommandLine::Usage());
+        std::fprintf(stderr, "hearthtower: %s\n%s", cl.error.c_str(), CommandLine::Usage(DataFolder(cl)).c_str());
         return 2;
     }
     if (cl.help) {
-        std::fputs(CommandLine::Usage(), stdout);
+        std::fputs(CommandLine::Usage(DataFolder(cl)).c_str(), stdout);
         return 0;
     }
 
@@ -28,6 +37,7 @@ int main(int argc, char** argv) {
     options.height = cl.windowHeight;
     options.writablePath = cl.dataDir;
     options.searchPaths = {cl.assetDir.empty() ? std::string(HT_DEFAULT_ASSET_DIR) : cl.assetDir};
+    options.verbose = cl.verbose;
 
     eng::Application* app = eng::Application::getInstance();
     if (!app->init(options)) {
@@ -36,11 +46,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Sound on a real device; headless runs and machines without one keep the silent player.
-    if (!cl.headless && !eng::AudioEngine::getInstance()->openDevice())
-        std::fprintf(stderr, "hearthtower: no sound device, playing silently\n");
+    // Sound on a device; headless runs keep the silent player, and so does a machine without one
+    // (the engine says so in the log).
+    if (!cl.headless) eng::AudioEngine::getInstance()->openDevice();
 
     eng::ScriptRunner runner;
+    std::string shots;
     if (!cl.script.empty()) {
         if (!runner.loadFile(cl.script)) {
             std::fprintf(stderr, "hearthtower: cannot read the script %s\n", cl.script.c_str());
@@ -48,7 +59,13 @@ int main(int argc, char** argv) {
         }
         app->setScriptRunner(&runner);
     } else if (cl.demo) {
-        runner.loadText(DemoScript(cl.shots));
+        shots = cl.shots.empty() ? eng::FileUtils::getInstance()->getWritablePath() + "demo" : cl.shots;
+        if (!eng::FileUtils::getInstance()->createDirectory(shots)) {
+            std::fprintf(stderr, "hearthtower: cannot make the folder %s for the demo's screenshots\n", shots.c_str());
+            return 1;
+        }
+        if (cl.demoImplied) std::fprintf(stderr, "hearthtower: no --script given: playing the demo\n");
+        runner.loadText(DemoScript(shots));
         app->setScriptRunner(&runner);
     }
     eng::ScriptRunner::setSceneIdHook([](eng::Scene* scene) { return SceneManager::SceneIdOf(scene); });
@@ -61,5 +78,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hearthtower: script failed: %s\n", runner.getError().c_str());
         return code != 0 ? code : 1;
     }
+    if (!shots.empty()) std::printf("hearthtower: the demo's screenshots are in %s\n", shots.c_str());
     return code;
 }

@@ -19,6 +19,8 @@ public:
     virtual void resumeMusic() = 0;
     // False once a music that does not loop has ended by itself.
     virtual bool isMusicRunning() const = 0;
+    // Seconds into the track as the device plays it; below 0 when unknown (the silent backend).
+    virtual double getMusicPosition() const { return -1.0; }
     virtual void setMusicVolume(float volume) = 0;
 
     virtual bool loadEffect(const std::string& file, const std::vector<unsigned char>& bytes) = 0;

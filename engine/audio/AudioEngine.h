@@ -17,7 +17,8 @@ class AudioEngine {
 public:
     static AudioEngine* getInstance();
 
-    // Tries SDL_mixer on a real device; stays silent when none opens (also under the dummy driver).
+    // Tries SDL_mixer on a device (the dummy driver counts: it plays where nobody hears); stays
+    // silent, with one log line, when none opens.
     // Loaded effects are loaded again into the new backend.
     bool openDevice();
     // Back to the silent backend (headless runs, shutdown).
@@ -37,6 +38,8 @@ public:
     // The file of the current track ("" after stopMusic or a failed play).
     const std::string& getCurrentMusic() const { return musicFile_; }
     bool isMusicLooping() const { return loop_; }
+    // Seconds into the current track on a device; below 0 when unknown (silent, or no track).
+    double getMusicPosition() const { return musicFile_.empty() ? -1.0 : backend_->getMusicPosition(); }
     void setMusicVolume(float volume);
     float getMusicVolume() const { return musicVolume_; }
 

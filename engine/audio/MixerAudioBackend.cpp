@@ -19,24 +19,29 @@ int MixerVolume(float volume) {
 }  // namespace
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
+    // One line whatever fails: the game then plays silently, as it would headless.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("[AudioEngine] no audio (%s); sound stays silent", SDL_GetError());
+        log("[AudioEngine] no sound device (%s); playing silently", SDL_GetError());
         return nullptr;
     }
-    // The dummy driver opens but nobody hears it; keep the silent backend, whose state is the same.
+    // The disk driver would write the sound into a file in the current folder.
     const char* driver = SDL_GetCurrentAudioDriver();
-    if (driver == nullptr || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0) {
+    if (driver == nullptr || std::strcmp(driver, "disk") == 0) {
+        log("[AudioEngine] no sound device (driver %s); playing silently", driver ? driver : "none");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-        log("[AudioEngine] cannot open the audio device (%s); sound stays silent", Mix_GetError());
+    // 1024 frames: 23 ms from a play call to the speaker, and closing the device (which waits for
+    // about two buffers) stays well under a tenth of a second.
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log("[AudioEngine] no sound device (%s); playing silently", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     Mix_AllocateChannels(16);
+    log("[AudioEngine] sound on the %s driver", driver);
     return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend());
 }
 
@@ -80,6 +85,9 @@ void MixerAudioBackend::resumeMusic() {
 }
 bool MixerAudioBackend::isMusicRunning() const {
     return music_ != nullptr && Mix_PlayingMusic() != 0;
+}
+double MixerAudioBackend::getMusicPosition() const {
+    return music_ != nullptr ? Mix_GetMusicPosition(music_) : -1.0;
 }
 void MixerAudioBackend::setMusicVolume(float volume) {
     Mix_VolumeMusic(MixerVolume(volume));

@@ -23,6 +23,7 @@ public:
     void pauseMusic() override;
     void resumeMusic() override;
     bool isMusicRunning() const override;
+    double getMusicPosition() const override;
     void setMusicVolume(float volume) override;
     bool loadEffect(const std::string& file, const std::vector<unsigned char>& bytes) override;
     bool playEffect(const std::string& file, bool loop) override;

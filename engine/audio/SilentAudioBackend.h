@@ -4,7 +4,7 @@
 
 namespace eng {
 
-// Used when no audio device opens (headless runs, SDL_AUDIODRIVER=dummy, machines without sound).
+// Used when no audio device opens (headless runs, machines without sound).
 // Checks that a file looks like a sound it could play, so a missing or damaged file fails here as
 // it would on a device, and plays nothing.
 class SilentAudioBackend : public AudioBackend {

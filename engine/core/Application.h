@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ struct ApplicationOptions {
     std::vector<std::string> searchPaths;
     // Writes "log.txt" into the writable folder.
     bool logToFile = true;
+    // Logs the frame rate, the frame time and the CPU share once a minute.
+    bool verbose = false;
 };
 
 // What the game implements: the application's life cycle.
@@ -34,6 +37,9 @@ public:
     // The window was minimised (or the phone's app left the foreground).
     virtual void applicationDidEnterBackground() {}
     virtual void applicationWillEnterForeground() {}
+    // The frame loop has ended (the window was closed or the game asked to quit): the last chance
+    // to write what the player would otherwise lose.
+    virtual void applicationWillTerminate() {}
 };
 
 enum class LanguageType { ENGLISH, KOREAN, JAPANESE, CHINESE, FRENCH, GERMAN, SPANISH, OTHER };
@@ -84,12 +90,31 @@ public:
     void notifyEnterBackground();
     void notifyEnterForeground();
     void toggleFullscreen();
-    // Writes a screenshot named by the time into the writable folder (F12).
+    // F12: the frame being drawn is written into the writable folder under a new name (the time,
+    // then -2, -3, ... when that name is taken) and a note shows the name. Answers the path, or ""
+    // without a writable folder.
     std::string saveScreenshotToWritableFolder();
+    // The note shown once a screenshot is written; gets the file name, answers the note's text
+    // (the game puts it in the player's language). Without one the note is the file name.
+    void setScreenshotNoteText(std::function<std::string(const std::string& name)> text) {
+        screenshotNoteText_ = std::move(text);
+    }
+    // The folder used when no writable path is given: SDL's preference folder for the game.
+    // `create` false only names it (for --help).
+    static std::string defaultWritablePath(bool create);
+
+    // How the windowed loop waits for the next frame.
+    enum class Pacing { FIXED_STEP, VSYNC_PROBE, VSYNC, TIMER };
+    Pacing getPacing() const { return pacing_; }
+    static const char* pacingName(Pacing pacing);
 
 private:
     Application() = default;
     void setUpWritableFolder();
+    void waitForFrame();
+    void notePacing(double period);
+    void noteFrameStats(double now);
+    void reportFrameStats(double now);
 
     ApplicationOptions options_;
     std::unique_ptr<Platform> platform_;
@@ -100,6 +125,17 @@ private:
     double lastFrameTime_ = 0.0;
     int exitCode_ = 0;
     bool inBackground_ = false;
+    std::function<std::string(const std::string&)> screenshotNoteText_;
+    Pacing pacing_ = Pacing::TIMER;
+    std::vector<double> periods_;  // frame-to-frame seconds while the vsync is checked
+    double pacingSince_ = 0.0, pacingCpuSince_ = 0.0, pacingWork_ = 0.0;
+    // --verbose: the frames since the last report.
+    struct FrameStats {
+        double since = 0.0;
+        double cpuSince = 0.0;
+        int frames = 0;
+        double work = 0.0, longest = 0.0, present = 0.0;
+    } stats_;
 };
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "engine/core/Director.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 #include "engine/core/ActionManager.h"
@@ -9,6 +11,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/TransitionFade.h"
+#include "engine/render/Label.h"
+#include "engine/render/LayerColor.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -192,6 +196,14 @@ void Director::setNextScene() {
 
 // --- frame ---
 
+namespace {
+double SecondsSince(Uint64 start) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - start) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+constexpr float kNoteFade = 0.5f;
+}  // namespace
+
 void Director::mainLoop(float dt) {
     if (ended_) {
         PoolManager::drain();
@@ -199,24 +211,33 @@ void Director::mainLoop(float dt) {
     }
     if (frameHook_) frameHook_(dt);
     if (animating_) {
+        const Uint64 start = SDL_GetPerformanceCounter();
         if (!paused_) {
             actionManager_->update(dt);
             scheduler_->update(dt);
         }
         if (nextScene_) setNextScene();
-        render();
+        if (render()) {
+            serveScreenshots();
+            drawNote(dt);
+            lastWork_ = SecondsSince(start);
+            const Uint64 shown = SDL_GetPerformanceCounter();
+            // The one place a frame is shown: a screenshot above only read it.
+            renderer_->endFrame();
+            lastPresent_ = SecondsSince(shown);
+        }
         ++totalFrames_;
         if (displayStats_ && totalFrames_ % 60 == 0 && renderer_) {
             const RenderStats& s = renderer_->getStats();
-            log("[Director] frame %u: %u copies, %u rotated or flipped, %u geometry, %u fills", totalFrames_,
-                s.copies, s.copiesEx, s.geometry, s.fills);
+            log("[Director] frame %u: %u copies, %u rotated or flipped, %u geometry, %u fills, %u filter changes",
+                totalFrames_, s.copies, s.copiesEx, s.geometry, s.fills, s.filterChanges);
         }
     }
     PoolManager::drain();
 }
 
-void Director::render() {
-    if (!renderer_ || !runningScene_) return;
+bool Director::render() {
+    if (!renderer_ || !runningScene_) return false;
     renderer_->resetStats();
     renderer_->beginFrame(clearColor_);
     // Only the visible area is drawn: the bands around a letterboxed view stay clear.
@@ -230,20 +251,24 @@ void Director::render() {
                       static_cast<int>(clipH + 0.5f)};
         renderer_->setClipRect(&clip);
     }
+    runningScene_->visit(*renderer_, rootVisitState());
+    if (letterbox) renderer_->setClipRect(nullptr);
+    return true;
+}
+
+VisitState Director::rootVisitState() const {
     VisitState root;
     root.toPixels.a = viewScale_;
     root.toPixels.d = -viewScale_;
     root.toPixels.tx = viewOffset_.x;
     root.toPixels.ty = viewOffset_.y + designSize_.height * viewScale_;
-    runningScene_->visit(*renderer_, root);
-    if (letterbox) renderer_->setClipRect(nullptr);
+    return root;
 }
 
 void Director::drawScene() {
     if (!renderer_) return;
     if (nextScene_) setNextScene();
-    render();
-    renderer_->endFrame();
+    if (render()) renderer_->endFrame();
 }
 
 bool Director::saveScreenshot(const std::string& path) {
@@ -255,9 +280,61 @@ bool Director::saveScreenshot(const std::string& path) {
     render();
     std::vector<uint8_t> pixels;
     int width = 0, height = 0;
-    bool ok = renderer_->readPixels(pixels, width, height) && WritePNG(path, pixels, width, height);
-    renderer_->endFrame();
-    return ok;
+    return renderer_->readPixels(pixels, width, height) && WritePNG(path, pixels, width, height);
+}
+
+void Director::requestScreenshot(const std::string& path, ScreenshotDone done) {
+    screenshotRequests_.push_back({path, std::move(done)});
+}
+
+void Director::serveScreenshots() {
+    if (screenshotRequests_.empty()) return;
+    std::vector<ScreenshotRequest> requests;
+    requests.swap(screenshotRequests_);
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    const bool read = renderer_->readPixels(pixels, width, height);
+    for (ScreenshotRequest& request : requests) {
+        const bool ok = read && WritePNG(request.path, pixels, width, height);
+        if (request.done) request.done(ok, request.path);
+    }
+}
+
+void Director::showNote(const std::string& text, float seconds) {
+    clearNote();
+    if (text.empty() || !(seconds > 0.0f)) return;
+    Label* label = Label::createWithSystemFont(text, "", 22.0f);
+    LayerColor* box = label ? LayerColor::create(Color4B(0, 0, 0, 170)) : nullptr;
+    if (!box) return;
+    const Size size = label->getContentSize();
+    box->setContentSize(Size(size.width + 28.0f, size.height + 14.0f));
+    label->setColor(Color3B::WHITE);
+    label->setPosition(Vec2(box->getContentSize().width * 0.5f, box->getContentSize().height * 0.5f));
+    box->addChild(label);
+    box->setPosition(Vec2(visibleOrigin_.x + (visibleSize_.width - box->getContentSize().width) * 0.5f,
+                          visibleOrigin_.y + 24.0f));
+    box->retain();
+    note_ = box;
+    noteText_ = text;
+    noteLeft_ = seconds;
+}
+
+void Director::drawNote(float dt) {
+    if (!note_) return;
+    noteLeft_ -= dt;
+    if (noteLeft_ <= 0.0f) {
+        clearNote();
+        return;
+    }
+    note_->setOpacity(static_cast<uint8_t>(255.0f * std::min(1.0f, noteLeft_ / kNoteFade)));
+    note_->visit(*renderer_, rootVisitState());
+}
+
+void Director::clearNote() {
+    if (note_) note_->release();
+    note_ = nullptr;
+    noteText_.clear();
+    noteLeft_ = 0.0f;
 }
 
 void Director::setRenderer(Renderer* renderer) {
@@ -266,6 +343,8 @@ void Director::setRenderer(Renderer* renderer) {
 
 void Director::reset() {
     frameHook_ = nullptr;
+    screenshotRequests_.clear();
+    clearNote();
     if (nextScene_ && nextScene_ != runningScene_ && nextScene_->isRunning()) nextScene_->onExit();
     nextScene_ = nullptr;
     if (runningScene_) {

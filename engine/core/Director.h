@@ -10,6 +10,8 @@ namespace eng {
 
 class ActionManager;
 class EventDispatcher;
+class Node;
+struct VisitState;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -89,15 +91,30 @@ public:
     Color4B getClearColor() const { return clearColor_; }
     void setClearColor(const Color4B& color) { clearColor_ = color; }
 
-    // One frame: pending scene switch, timers and actions with dt seconds, drawing, the pool.
+    // One frame: pending scene switch, timers and actions with dt seconds, drawing, the requested
+    // screenshots, the note, and showing the frame (once).
     void mainLoop(float dt);
     // Called at the start of every frame with its seconds, also while paused (services that must
     // keep time while the game is paused, such as a full-screen card shown over it).
     void setFrameHook(std::function<void(float)> hook) { frameHook_ = std::move(hook); }
-    // Draws the running scene without stepping time (for a screenshot after a change).
+    // Draws the running scene and shows it, without stepping time (tools without a frame loop).
     void drawScene();
-    // Writes the next drawn frame as a PNG; answers false when no renderer can read pixels.
+    // Draws the running scene now and writes it as a PNG, without showing it (tests and tools that
+    // step frames themselves). Answers false when no renderer can read pixels.
     bool saveScreenshot(const std::string& path);
+    // The next frame the loop draws is written as a PNG just before it is shown, so the file holds
+    // exactly what the window shows (without the note). `done` hears the outcome.
+    using ScreenshotDone = std::function<void(bool written, const std::string& path)>;
+    void requestScreenshot(const std::string& path, ScreenshotDone done);
+    size_t getPendingScreenshots() const { return screenshotRequests_.size(); }
+    // A short line over every scene at the bottom of the visible area, fading out after `seconds`
+    // (the engine's own notes, such as the name of a screenshot). A new note replaces the last.
+    void showNote(const std::string& text, float seconds);
+    const std::string& getNoteText() const { return noteText_; }
+    // Seconds the last frame took to update and draw, and to be shown (a vsync'd show waits for
+    // the display here).
+    double getLastWorkSeconds() const { return lastWork_; }
+    double getLastPresentSeconds() const { return lastPresent_; }
     // Ends every scene and clears the services (tests call it between cases).
     void reset();
 
@@ -105,7 +122,12 @@ private:
     Director();
     void setNextScene();
     void updateView();
-    void render();
+    // Answers whether a frame was drawn (a renderer and a running scene).
+    bool render();
+    VisitState rootVisitState() const;
+    void serveScreenshots();
+    void drawNote(float dt);
+    void clearNote();
 
     Scheduler* scheduler_ = nullptr;
     ActionManager* actionManager_ = nullptr;
@@ -134,6 +156,16 @@ private:
     unsigned int totalFrames_ = 0;
     std::function<void(float)> frameHook_;
     bool keepVisibleArea_ = false;
+    struct ScreenshotRequest {
+        std::string path;
+        ScreenshotDone done;
+    };
+    std::vector<ScreenshotRequest> screenshotRequests_;
+    Node* note_ = nullptr;
+    std::string noteText_;
+    float noteLeft_ = 0.0f;
+    double lastWork_ = 0.0;
+    double lastPresent_ = 0.0;
 };
 
 }  // namespace eng

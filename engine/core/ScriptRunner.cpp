@@ -2,11 +2,13 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <sstream>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -120,6 +122,8 @@ void ScriptRunner::loadText(const std::string& text) {
         lines_.push_back(line.substr(first));
     }
     next_ = 0;
+    shotResult_ = std::make_shared<ShotResult>();
+    waitFile_.clear();
     waitFrames_ = pendingTouchEnd_ = 0;
     finished_ = failed_ = quit_ = false;
     error_.clear();
@@ -187,6 +191,14 @@ bool ScriptRunner::tick() {
         --waitFrames_;
         return true;
     }
+    if (!shotResult_->failed.empty()) return fail("shot: cannot write " + shotResult_->failed);
+    if (!waitFile_.empty()) {
+        if (!FileUtils::getInstance()->isFileExist(waitFile_)) {
+            if (--waitFileFrames_ > 0) return true;
+            return fail("wait-file: no " + waitFile_ + " in time");
+        }
+        waitFile_.clear();
+    }
     // The first scene enters on the first frame; commands wait for it.
     if (!director->getRunningScene()) return true;
     while (next_ < lines_.size()) {
@@ -251,9 +263,48 @@ bool ScriptRunner::execute(const std::string& line) {
         waitFrames_ = command == "frames" ? static_cast<int>(amount) : static_cast<int>(amount / step + 0.5);
         return true;
     }
+    if (command == "wait-file") {
+        // Another program's answer (the windowed test's read-back of the window).
+        float seconds = 0;
+        if (args.size() != 2 || args[0].empty() || !ParseFloat(args[1], seconds) || seconds <= 0 || seconds > 1e6f)
+            return fail("wait-file: expected a file and a number of seconds, got '" + rest + "'");
+        Platform* platform = Application::getInstance()->getPlatform();
+        double step = platform && platform->isHeadless() ? Application::getInstance()->getOptions().fixedStep
+                                                         : director->getAnimationInterval();
+        waitFile_ = args[0];
+        waitFileFrames_ = std::max(1, static_cast<int>(seconds / step + 0.5));
+        waitFrames_ = 1;
+        return true;
+    }
     if (command == "shot") {
         if (rest.empty()) return fail("shot: no file name");
-        if (!director->saveScreenshot(rest)) return fail("shot: cannot write " + rest);
+        // The file holds the frame drawn next, exactly as it is then shown; the script goes on
+        // once that frame has passed.
+        auto result = shotResult_;
+        director->requestScreenshot(rest, [result](bool written, const std::string& path) {
+            if (!written && result->failed.empty()) result->failed = path;
+        });
+        waitFrames_ = 1;
+        return true;
+    }
+    if (command == "pause" || command == "resume") {
+        // Time stops (or goes on) for actions and timers; frames are still drawn and shown.
+        if (command == "pause") director->pause();
+        else director->resume();
+        return true;
+    }
+    if (command == "expect-music") {
+        AudioEngine* audio = AudioEngine::getInstance();
+        const std::string& playing = audio->getCurrentMusic();
+        if (playing != rest || !audio->isMusicPlaying())
+            return fail("expect-music: expected '" + rest + "' playing, the music is '" + playing + "'" +
+                        (playing.empty() || audio->isMusicPlaying() ? "" : " (not playing)"));
+        // On a sound device the track must really run: the mixer's position moves on.
+        if (!audio->isSilent() && !(audio->getMusicPosition() > 0.0))
+            return fail("expect-music: '" + rest + "' does not advance on the " +
+                        audio->getBackendName() + " device");
+        log("[Script] music '%s' plays on the %s backend (%.2f s in)", rest.c_str(), audio->getBackendName(),
+            audio->getMusicPosition());
         return true;
     }
     if (command == "expect-scene") {

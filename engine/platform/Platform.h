@@ -22,6 +22,9 @@ public:
     // Waits until the next frame is due (the headless backend never waits).
     virtual void waitUntil(double time) = 0;
     virtual bool isHeadless() const = 0;
+    // The renderer waits for the display when it shows a frame (the driver may still not wait).
+    virtual bool hasVsync() const { return false; }
+    virtual void setVsync(bool on) { (void)on; }
     virtual void setFullscreen(bool fullscreen) { (void)fullscreen; }
     virtual bool isFullscreen() const { return false; }
 };

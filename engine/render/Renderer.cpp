@@ -2,6 +2,10 @@
 
 #include <SDL_image.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -18,9 +22,16 @@ bool WritePNG(const std::string& path, const std::vector<uint8_t>& rgba, int wid
         log("[Screenshot] cannot wrap the pixels: %s", SDL_GetError());
         return false;
     }
-    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    // Written beside and renamed over: a reader never sees half a picture.
+    const std::string part = path + ".part";
+    bool ok = IMG_SavePNG(surface, part.c_str()) == 0;
     if (!ok) log("[Screenshot] cannot write %s: %s", path.c_str(), IMG_GetError());
     SDL_FreeSurface(surface);
+    if (ok && std::rename(part.c_str(), path.c_str()) != 0) {
+        log("[Screenshot] cannot write %s: %s", path.c_str(), std::strerror(errno));
+        ok = false;
+    }
+    if (!ok) std::remove(part.c_str());
     return ok;
 }
 

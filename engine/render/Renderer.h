@@ -19,6 +19,7 @@ struct RenderStats {
     unsigned int geometry = 0;  // SDL_RenderGeometry: skewed quads and polygons
     unsigned int fills = 0;     // SDL_RenderFillRectF
     unsigned int lines = 0;     // SDL_RenderDrawLinesF
+    unsigned int filterChanges = 0;  // a texture switched between pixel-exact and smooth
 };
 
 // The one drawing interface of the engine. Coordinates are output pixels, y down. A quad is given by

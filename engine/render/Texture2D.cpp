@@ -69,6 +69,7 @@ bool Texture2D::initWithSurface(SDL_Surface* surface) {
     if (Renderer* renderer = Director::getInstance()->getRenderer()) {
         texture_ = renderer->createTexture(surface);
         if (!texture_) return false;
+        SDL_GetTextureScaleMode(texture_, &appliedScaleMode);
     }
     return true;
 }

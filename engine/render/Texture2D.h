@@ -33,6 +33,10 @@ public:
 
     // The renderer's current colour and alpha modulation, kept here to skip redundant SDL calls.
     Color4B appliedModulation;
+    // The texture's current filter, and the frame that last drew it (the renderer changes the filter
+    // only between draws it has flushed).
+    SDL_ScaleMode appliedScaleMode = SDL_ScaleModeNearest;
+    unsigned int drawnInFrame = 0;
 
 private:
     SDL_Texture* texture_ = nullptr;

@@ -32,7 +32,9 @@ eng::Label* PanelLabel(eng::Node* panel, float x, float y, int size, const eng::
 }
 }  // namespace
 
-float CraftLayerBase::ListCenterX() const { return (visibleSize_.width - kListLeft) / 2 + kListLeft; }
+float CraftLayerBase::ListCenterX() const {
+    return (visibleSize_.width - kListLeft) / 2 + kListLeft;
+}
 
 bool CraftLayerBase::InitBase(const Callback& callback, bool withCooking) {
     if (!eng::Layer::init()) return false;
@@ -58,7 +60,9 @@ bool CraftLayerBase::InitBase(const Callback& callback, bool withCooking) {
     layout.pageLabel = eng::Vec2(ListCenterX(), 115);
     layout.pageFontSize = 18;
     layout.noItem = eng::Vec2(ListCenterX(), h / 2 + 50);
-    if (!list_.Build(this, rowMenu, menu_, layout, [this](int i) { PushItem(i); }, [this] { Redraw(); })) return false;
+    if (!list_.Build(
+            this, rowMenu, menu_, layout, [this](int i) { PushItem(i); }, [this] { Redraw(); }))
+        return false;
 
     if (eng::Node* box = downtown::CreateBox(this, 135, h / 2 + 270, 200, 60)) {
         goldLabel_ = CreateLabel(box, "", 100, 30, 24, 20, -1);

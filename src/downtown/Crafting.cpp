@@ -10,7 +10,9 @@
 namespace crafting {
 
 namespace {
-int Clamp(long long value) { return static_cast<int>(std::clamp<long long>(value, 0, INT_MAX)); }
+int Clamp(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, 0, INT_MAX));
+}
 
 // The family's pieces of an equipment kind, least upgraded first.
 std::vector<Item*> PiecesOf(const GameData& game, const ItemData* kind, const Item* except) {

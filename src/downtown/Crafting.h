@@ -32,6 +32,7 @@ int AffordableTimes(const GameData& game, const std::vector<Need>& needs);
 
 // Takes `times` x each need from the family's items: a stack loses that many units, and that
 // many pieces of a weapon or armour are removed whole, the least upgraded first.
-void PayMaterials(GameData& game, const std::vector<Need>& needs, int times = 1, const Item* except = nullptr);
+void PayMaterials(GameData& game, const std::vector<Need>& needs, int times = 1,
+                  const Item* except = nullptr);
 
 }  // namespace crafting

@@ -12,17 +12,22 @@
 #include "engine/render/Menu.h"
 #include "engine/render/MenuItem.h"
 #include "engine/render/Sprite.h"
+#include "festival/CardGameLayer.h"
 #include "frame/core/GameState.h"
 #include "frame/core/ScreenUtil.h"
 #include "state/GameData.h"
+#include "story/StoryLayer.h"
+#include "town/layer/BgLayer.h"
 #include "ui/CustomMessageBox.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
-GameState* State() { return GameState::getInstance(); }
+GameState* State() {
+    return GameState::getInstance();
+}
 
 const char* const kPanelNames[DownTownLayer::PANEL_COUNT] = {
-    "main_panel", "bottom_panel", "shop_panel", "forge_panel", "bar_panel",
+    "main_panel", "bottom_panel", "shop_panel", "forge_panel",   "bar_panel",
     "buy_panel",  "sell_panel",   "make_panel", "upgrade_panel", "card_panel",
 };
 
@@ -58,14 +63,26 @@ struct ModeSpec {
     bool bottomBar;
 };
 constexpr ModeSpec kModes[] = {
-    {DownTownLayer::PANEL_MAIN, "", false},     {DownTownLayer::PANEL_SHOP, "BG_SHOP", true},
-    {DownTownLayer::PANEL_BUY, "", false},      {DownTownLayer::PANEL_SELL, "", false},
+    {DownTownLayer::PANEL_MAIN, "", false},          {DownTownLayer::PANEL_SHOP, "BG_SHOP", true},
+    {DownTownLayer::PANEL_BUY, "", false},           {DownTownLayer::PANEL_SELL, "", false},
     {DownTownLayer::PANEL_BUY, "BG_LIBRARY", false}, {DownTownLayer::PANEL_FORGE, "BG_SHOP", true},
-    {DownTownLayer::PANEL_MAKE, "", false},     {DownTownLayer::PANEL_UPGRADE, "", false},
-    {DownTownLayer::PANEL_BAR, "BG_PUB", true}, {DownTownLayer::PANEL_MAKE, "", false},
+    {DownTownLayer::PANEL_MAKE, "", false},          {DownTownLayer::PANEL_UPGRADE, "", false},
+    {DownTownLayer::PANEL_BAR, "BG_PUB", true},      {DownTownLayer::PANEL_MAKE, "", false},
     {DownTownLayer::PANEL_CARD, "BG_TABLE", false},
 };
 constexpr int kModeCount = static_cast<int>(sizeof kModes / sizeof kModes[0]);
+
+// The bar's buttons are lower than the places': their 80-pixel icon would run into the caption,
+// so it is shrunk into the space above it.
+void FitIcon(eng::MenuItem* item) {
+    const eng::Size size = item->getContentSize();
+    for (eng::Node* child : item->getChildren()) {
+        auto* icon = dynamic_cast<eng::Sprite*>(child);
+        if (!icon || child->getTag() == SCALE9_BACK_TAG || child->getLocalZOrder() != 100) continue;
+        FitSprite(icon, size.height - 64, size.height - 64);
+        icon->setPositionY(size.height / 2 + 18);
+    }
+}
 }  // namespace
 
 DownTownLayer* DownTownLayer::create(const LeaveCallback& onLeave) {
@@ -109,10 +126,11 @@ bool DownTownLayer::CreateButtons() {
         if (!item) return false;
         item->setName(b.name);
         item->setCallback(push);
+        if (b.height < 160) FitIcon(item);
     }
     eng::Menu* main = menuOf(PANEL_MAIN);
     eng::MenuItem* back = main ? State()->CreateCommandButton(main, w / 2, 50, "COMMAND_CANCEL",
-                                                             SystemText("BACK_TO_BASE"), eng::Size(170, 80))
+                                                              SystemText("BACK_TO_BASE"), eng::Size(170, 80))
                                : nullptr;
     if (!back) return false;
     back->setName("back");
@@ -138,8 +156,8 @@ bool DownTownLayer::CreateBar() {
     if (!balloon) return false;
     balloon->setName("balloon");
     const eng::Size size = balloon->getContentSize();
-    balloonLabel_ = CreateLabel(balloon, SystemText("BAR_HELLO"), size.width * 0.5f, size.height * 0.5f + 20, 24,
-                                eng::Color3B::BLACK, 20, -1);
+    balloonLabel_ = CreateLabel(balloon, SystemText("BAR_HELLO"), size.width * 0.5f, size.height * 0.5f + 20,
+                                24, eng::Color3B::BLACK, 20, -1);
     if (balloonLabel_) balloonLabel_->setName("hello");
     return balloonLabel_ != nullptr;
 }
@@ -152,6 +170,12 @@ bool DownTownLayer::CreateTradeScreens() {
     forge_ = ForgeLayer::create(forgeBack);
     upgrade_ = UpgradeLayer::create(forgeBack);
     if (!shop_ || !sell_ || !forge_ || !upgrade_) return false;
+    card_ = CardGameLayer::create(CardGameLayer::TYPE_BAR, [this](eng::Ref* message) {
+        if (auto* key = dynamic_cast<eng::String*>(message)) CardCallback(key->getString());
+    });
+    if (!card_) return false;
+    card_->setPosition(eng::Vec2(0.0f, 0.0f));
+    panels_[PANEL_CARD]->addChild(card_);
     const std::pair<eng::Node*, int> screens[] = {
         {shop_, PANEL_BUY}, {sell_, PANEL_SELL}, {forge_, PANEL_MAKE}, {upgrade_, PANEL_UPGRADE}};
     const char* const names[] = {"shop_layer", "sell_layer", "forge_layer", "upgrade_layer"};
@@ -161,6 +185,31 @@ bool DownTownLayer::CreateTradeScreens() {
         panels_[screens[i].second]->addChild(screens[i].first);
     }
     return true;
+}
+
+DownTownLayer::Background DownTownLayer::BackgroundOf(BgLayer* layer) {
+    if (!layer) return {};
+    // The layer lives as long as the scene that owns both it and downtown.
+    return {[layer](const std::string& key) { layer->ChangeBg(key); }, [layer] { layer->RefreshBg(); }};
+}
+
+DownTownLayer::Story DownTownLayer::StoryOf(StoryLayer* layer) {
+    if (!layer) return {};
+    // The end callback is set before the jump, so a page that is over at once still ends here.
+    return {[layer](int page, std::function<void()> onEnd) {
+                layer->SetEndCallback(std::move(onEnd));
+                layer->setVisible(true);
+                layer->Goto(page);
+            },
+            [layer] { layer->setVisible(false); }};
+}
+
+void DownTownLayer::SetTown(eng::Node* town, BgLayer* background, StoryLayer* story) {
+    SetTown(town, BackgroundOf(background), StoryOf(story));
+}
+
+void DownTownLayer::SetChallenge(eng::Node* challenge, BgLayer* background, StoryLayer* story) {
+    SetChallenge(challenge, BackgroundOf(background), StoryOf(story));
 }
 
 void DownTownLayer::SetTown(eng::Node* town, const Background& background, const Story& story) {
@@ -177,10 +226,13 @@ void DownTownLayer::SetChallenge(eng::Node* challenge, const Background& backgro
     story_ = story;
 }
 
-eng::Node* DownTownLayer::BoxParent() { return owner_ ? owner_ : this; }
+eng::Node* DownTownLayer::BoxParent() {
+    return owner_ ? owner_ : this;
+}
 
 void DownTownLayer::Reset() {
     if (GameData* game = GameState::getGame()) game->CreateTownItem();
+    card_->ChangeMode(CardGameLayer::MODE_READY);
     setVisible(true);
     ChangeMode(mode_, false);
 }
@@ -201,15 +253,20 @@ void DownTownLayer::ChangeMode(int mode, bool playMusic) {
             case MODE_BOOKSTORE:
                 shop_->Refresh(game ? &game->GetBookstoreItemList() : nullptr);
                 break;
-            case MODE_SELL: sell_->Refresh(); break;
+            case MODE_SELL:
+                sell_->Refresh();
+                break;
             case MODE_MAKE:
                 forge_->Refresh(game ? game->GetMakeItemList() : std::vector<ItemData*>());
                 break;
             case MODE_COOK:
                 forge_->Refresh(game ? game->GetCookItemList() : std::vector<ItemData*>());
                 break;
-            case MODE_UPGRADE: upgrade_->Refresh(); break;
-            default: break;
+            case MODE_UPGRADE:
+                upgrade_->Refresh();
+                break;
+            default:
+                break;
         }
     }
     if (playMusic) PlayMusic(mode);
@@ -244,8 +301,8 @@ void DownTownLayer::PushButton(eng::Ref* sender) {
     if (!node) return;
     const std::string& name = node->getName();
     static const std::pair<const char*, int> kPlaces[] = {
-        {"shop", MODE_SHOP},       {"bookstore", MODE_BOOKSTORE}, {"forge", MODE_FORGE},
-        {"bar", MODE_BAR},         {"shop_buy", MODE_BUY},        {"shop_sell", MODE_SELL},
+        {"shop", MODE_SHOP},       {"bookstore", MODE_BOOKSTORE},   {"forge", MODE_FORGE},
+        {"bar", MODE_BAR},         {"shop_buy", MODE_BUY},          {"shop_sell", MODE_SELL},
         {"forge_make", MODE_MAKE}, {"forge_upgrade", MODE_UPGRADE}, {"bar_cook", MODE_COOK},
     };
     for (const auto& [place, mode] : kPlaces) {
@@ -279,10 +336,6 @@ void DownTownLayer::PushButton(eng::Ref* sender) {
             State()->Warning(BoxParent(), SystemText("NO_GOLD").c_str());
             return;
         }
-        if (!panels_[PANEL_CARD]->getChildByName("card_layer")) {
-            NotOpenYet();
-            return;
-        }
         if (game->IsTutorialDone(0) || !story_.play) {
             ChangeMode(MODE_CARD, true);
             return;
@@ -292,15 +345,51 @@ void DownTownLayer::PushButton(eng::Ref* sender) {
     }
 }
 
+bool DownTownLayer::PushBackKey() {
+    if (!isVisible()) return false;
+    if (storyPlaying_) return true;
+    switch (mode_) {
+        case MODE_BUY:
+        case MODE_BOOKSTORE:
+            shop_->PushBack();
+            break;
+        case MODE_SELL:
+            sell_->PushBack();
+            break;
+        case MODE_MAKE:
+        case MODE_COOK:
+            forge_->PushBack();
+            break;
+        case MODE_UPGRADE:
+            upgrade_->PushBack();
+            break;
+        case MODE_CARD:
+            // As the forgive button: only between games, never in the middle of one.
+            if (card_->GetMode() == CardGameLayer::MODE_READY) CardCallback("back");
+            break;
+        case MODE_MAIN:
+            PushButton(panels_[PANEL_MAIN]->findDescendantByName("back"));
+            break;
+        default:
+            PushButton(bottomButton_);
+            break;
+    }
+    return true;
+}
+
 void DownTownLayer::PlayStory(int page, void (DownTownLayer::*onEnd)()) {
     panels_[PANEL_BAR]->setVisible(false);
     panels_[PANEL_BOTTOM]->setVisible(false);
+    storyPlaying_ = true;
     story_.play(page, [this, onEnd] { (this->*onEnd)(); });
 }
 
-void DownTownLayer::NotOpenYet() { State()->Warning(BoxParent(), SystemText("DOWNTOWN_NOT_OPEN").c_str()); }
+void DownTownLayer::NotOpenYet() {
+    State()->Warning(BoxParent(), SystemText("DOWNTOWN_NOT_OPEN").c_str());
+}
 
 void DownTownLayer::ShowQuestion() {
+    if (BoxParent()->getChildByName("town_out_question")) return;  // asked already
     auto* box = CustomMessageBox::create(CustomMessageBox::BOX_OK_CANCEL, SystemText("TOWN_OUT_QUESTION"),
                                          [this](eng::Ref* message) {
                                              if (auto* key = dynamic_cast<eng::String*>(message))
@@ -313,12 +402,14 @@ void DownTownLayer::ShowQuestion() {
 }
 
 void DownTownLayer::StoryEnd() {
+    storyPlaying_ = false;
     panels_[PANEL_BAR]->setVisible(true);
     ShowBottomBar();
     if (story_.hide) story_.hide();
 }
 
 void DownTownLayer::CardTutorialEnd() {
+    storyPlaying_ = false;
     if (story_.hide) story_.hide();
     ChangeMode(MODE_CARD, true);
 }

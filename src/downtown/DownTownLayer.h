@@ -12,9 +12,12 @@ class MenuItem;
 class Node;
 class Ref;
 }  // namespace eng
+class BgLayer;
+class CardGameLayer;
 class ForgeLayer;
 class SellLayer;
 class ShopLayer;
+class StoryLayer;
 class UpgradeLayer;
 
 // Downtown: four places (shop, bookstore, forge, bar), the screens inside them and the way back.
@@ -66,19 +69,31 @@ public:
     // The town: the day is over (its day end runs). The challenge: the family leaves downtown
     // (the run refreshes its status and hides the holder).
     using LeaveCallback = std::function<void()>;
+    // The hooks over the owner's background layer (the picture behind the town).
+    static Background BackgroundOf(BgLayer* layer);
+    // The hooks over the owner's story layer: shown for the page, hidden when it is over.
+    static Story StoryOf(StoryLayer* layer);
 
     static DownTownLayer* create(const LeaveCallback& onLeave);
+    using eng::Layer::init;
     bool init(const LeaveCallback& onLeave);
 
     // The owner is a town (leaving asks first and ends the day) or a challenge run (leaving is
     // immediate); message boxes go to the owner node.
     void SetTown(eng::Node* town, const Background& background, const Story& story);
     void SetChallenge(eng::Node* challenge, const Background& background, const Story& story);
+    // The same with the owner's own background and story layers (either may be missing).
+    void SetTown(eng::Node* town, BgLayer* background, StoryLayer* story);
+    void SetChallenge(eng::Node* challenge, BgLayer* background, StoryLayer* story);
 
     // A visit: new stock, the card table back to its start, the layer shown in the mode it was left in.
     void Reset();
     void ChangeMode(int mode, bool playMusic);
     void PushButton(eng::Ref* sender);
+    // The back key while downtown is shown: closes the open screen, leaves the open place, or
+    // asks about going home, as the on-screen button of that screen would. Answers false when
+    // downtown is hidden (the owner's own back then applies); a running bar page keeps the key.
+    bool PushBackKey();
     void StoryEnd();
     void CardTutorialEnd();
     void MessageBoxCallback(const std::string& key);
@@ -87,11 +102,14 @@ public:
     void CardCallback(const std::string& key);
 
     int GetMode() const { return mode_; }
-    eng::Node* GetPanel(int panel) const { return panel >= 0 && panel < PANEL_COUNT ? panels_[panel] : nullptr; }
+    eng::Node* GetPanel(int panel) const {
+        return panel >= 0 && panel < PANEL_COUNT ? panels_[panel] : nullptr;
+    }
     ShopLayer* GetShopLayer() const { return shop_; }
     SellLayer* GetSellLayer() const { return sell_; }
     ForgeLayer* GetForgeLayer() const { return forge_; }
     UpgradeLayer* GetUpgradeLayer() const { return upgrade_; }
+    CardGameLayer* GetCardGameLayer() const { return card_; }
 
     const char* getDescription() const override { return "DownTownLayer"; }
 
@@ -120,5 +138,7 @@ private:
     SellLayer* sell_ = nullptr;
     ForgeLayer* forge_ = nullptr;
     UpgradeLayer* upgrade_ = nullptr;
+    CardGameLayer* card_ = nullptr;
     eng::Label* balloonLabel_ = nullptr;
+    bool storyPlaying_ = false;
 };

@@ -13,17 +13,21 @@
 #include "state/GameData.h"
 
 namespace {
-bool IsFood(const ItemData* kind) { return kind && kind->GetType() == ItemData::TYPE_FOOD; }
+bool IsFood(const ItemData* kind) {
+    return kind && kind->GetType() == ItemData::TYPE_FOOD;
+}
 }  // namespace
 
-ForgeLayer* ForgeLayer::create(const Callback& callback) { return eng::CreateAutoreleased<ForgeLayer>(callback); }
+ForgeLayer* ForgeLayer::create(const Callback& callback) {
+    return eng::CreateAutoreleased<ForgeLayer>(callback);
+}
 
 bool ForgeLayer::init(const Callback& callback) {
     if (!InitBase(callback, true)) return false;
-    makeButton_ = downtown::CreateTintedButton(GetMenu(), SystemText("FORGE_MAKE"), 210, 50, 170, 80, 125, 127, 255,
-                                               "make");
-    makeAllButton_ = downtown::CreateTintedButton(GetMenu(), SystemText("MAKE_ALL"), 310, 50, 170, 80, 125, 127,
-                                                  255, "make_all");
+    makeButton_ = downtown::CreateTintedButton(GetMenu(), SystemText("FORGE_MAKE"), 210, 50, 170, 80, 125,
+                                               127, 255, "make");
+    makeAllButton_ = downtown::CreateTintedButton(GetMenu(), SystemText("MAKE_ALL"), 310, 50, 170, 80, 125,
+                                                  127, 255, "make_all");
     if (!makeButton_ || !makeAllButton_) return false;
     makeButton_->setCallback([this](eng::Ref*) { PushMake(); });
     makeAllButton_->setCallback([this](eng::Ref*) { PushMakeAll(); });
@@ -33,7 +37,8 @@ bool ForgeLayer::init(const Callback& callback) {
 
 void ForgeLayer::Refresh(const std::vector<ItemData*>& list) {
     list_kinds_ = list;
-    if (std::find(list_kinds_.begin(), list_kinds_.end(), selected_) == list_kinds_.end()) selected_ = nullptr;
+    if (std::find(list_kinds_.begin(), list_kinds_.end(), selected_) == list_kinds_.end())
+        selected_ = nullptr;
     Redraw();
 }
 

@@ -19,7 +19,9 @@ namespace {
 constexpr float kListLeft = 640.0f;
 }
 
-SellLayer* SellLayer::create(const Callback& callback) { return eng::CreateAutoreleased<SellLayer>(callback); }
+SellLayer* SellLayer::create(const Callback& callback) {
+    return eng::CreateAutoreleased<SellLayer>(callback);
+}
 
 bool SellLayer::init(const Callback& callback) {
     if (!eng::Layer::init()) return false;
@@ -45,7 +47,8 @@ bool SellLayer::init(const Callback& callback) {
     layout.pageLabel = eng::Vec2((w - kListLeft) / 2 + kListLeft, 115);
     layout.pageFontSize = 18;
     layout.noItem = eng::Vec2((w - kListLeft) / 2 + kListLeft, h / 2 + 50);
-    if (!list_.Build(this, rowMenu, menu, layout, [this](int i) { PushItem(i); }, [this] { Refresh(); }))
+    if (!list_.Build(
+            this, rowMenu, menu, layout, [this](int i) { PushItem(i); }, [this] { Refresh(); }))
         return false;
 
     downtown::CreateBox(this, 135, h / 2 + 250, 200, 100);
@@ -82,7 +85,8 @@ void SellLayer::Refresh() {
     std::vector<TradeList::Entry> entries;
     if (game) {
         for (const auto& item : game->GetItemList())
-            entries.push_back({item->GetItemString(), item->GetSellPrice(), item.get() == selected_, nullptr});
+            entries.push_back(
+                {item->GetItemString(), item->GetSellPrice(), item.get() == selected_, nullptr});
     }
     list_.Show(entries);
     keypad_->setVisible(selected_ != nullptr);
@@ -129,7 +133,8 @@ void SellLayer::PushInput(eng::Ref* key) {
     }
     GameData* game = GameState::getGame();
     Item* item = Selected();
-    const int n = std::min(keypad_->GetInputNumber(), item ? (item->IsEquipment() ? 1 : item->GetCount()) : 0);
+    const int n =
+        std::min(keypad_->GetInputNumber(), item ? (item->IsEquipment() ? 1 : item->GetCount()) : 0);
     if (game && item && n > 0) {
         // A piece of equipment sells whole (its price already counts its level); a stack per unit.
         const long long price = static_cast<long long>(item->GetSellPrice()) * n;

@@ -24,7 +24,9 @@ std::vector<TradeList::Entry> EntriesOf(const std::vector<ItemData*>& kinds) {
 }
 }  // namespace
 
-ShopLayer* ShopLayer::create(const Callback& callback) { return eng::CreateAutoreleased<ShopLayer>(callback); }
+ShopLayer* ShopLayer::create(const Callback& callback) {
+    return eng::CreateAutoreleased<ShopLayer>(callback);
+}
 
 bool ShopLayer::init(const Callback& callback) {
     if (!eng::Layer::init()) return false;
@@ -61,8 +63,12 @@ bool ShopLayer::init(const Callback& callback) {
     basket.pageLabel = eng::Vec2((w - kStockLeft) / 2, 50);
     basket.noItem = eng::Vec2((w - kStockLeft) / 2, h / 2 + 50);
     const auto redraw = [this] { Refresh(); };
-    if (!stockList_.Build(this, rowMenu, menu, stock, [this](int i) { PushItem(i); }, redraw)) return false;
-    if (!basketList_.Build(this, rowMenu, menu, basket, [this](int i) { PushBasket(i); }, redraw)) return false;
+    if (!stockList_.Build(
+            this, rowMenu, menu, stock, [this](int i) { PushItem(i); }, redraw))
+        return false;
+    if (!basketList_.Build(
+            this, rowMenu, menu, basket, [this](int i) { PushBasket(i); }, redraw))
+        return false;
 
     if (eng::Node* title = downtown::CreateBox(this, (w - kStockLeft) / 2, h - 25, w - kStockLeft, 50))
         CreateLabel(title, SystemText("BASKET"), (w - kStockLeft) / 2, 25, 24, 20, -1);
@@ -72,10 +78,10 @@ bool ShopLayer::init(const Callback& callback) {
     if (goldLabel_) goldLabel_->setName("gold");
     if (totalLabel_) totalLabel_->setName("total");
 
-    buyButton_ = downtown::CreateTintedButton(menu, SystemText("SHOP_BUY_CONFIRM"), w / 2, h / 2 + 50, 150, 100,
-                                              125, 127, 255, "buy");
-    clearButton_ = downtown::CreateTintedButton(menu, SystemText("CLEAR_BASKET"), w / 2, h / 2 - 100, 150, 100,
-                                                205, 40, 37, "clear");
+    buyButton_ = downtown::CreateTintedButton(menu, SystemText("SHOP_BUY_CONFIRM"), w / 2, h / 2 + 50, 150,
+                                              100, 125, 127, 255, "buy");
+    clearButton_ = downtown::CreateTintedButton(menu, SystemText("CLEAR_BASKET"), w / 2, h / 2 - 100, 150,
+                                                100, 205, 40, 37, "clear");
     if (!buyButton_ || !clearButton_) return false;
     buyButton_->setCallback([this](eng::Ref*) { PushBuy(); });
     clearButton_->setCallback([this](eng::Ref*) { PushClear(); });

@@ -34,9 +34,9 @@ bool TradeList::Build(eng::Node* parent, eng::Menu* rowMenu, eng::Menu* buttonMe
     const ResourceData& box = state->GetResource("BOX");
     for (int i = 0; i < layout.rows; ++i) {
         const float y = layout.top - kRowHeight * static_cast<float>(i + 1);
-        eng::MenuItem* row = CreateScale9TextMenuItem(rowMenu, box, "", layout.x, y, 24,
-                                                      eng::Size(layout.width, kRowHeight), eng::Color3B::BLACK,
-                                                      0, layout.firstTag + i);
+        eng::MenuItem* row =
+            CreateScale9TextMenuItem(rowMenu, box, "", layout.x, y, 24, eng::Size(layout.width, kRowHeight),
+                                     eng::Color3B::BLACK, 0, layout.firstTag + i);
         if (!row) return false;
         row->setAnchorPoint(eng::Vec2(0.0f, 0.0f));
         row->setPosition(eng::Vec2(layout.x, y));
@@ -54,8 +54,10 @@ bool TradeList::Build(eng::Node* parent, eng::Menu* rowMenu, eng::Menu* buttonMe
         rows_.push_back(row);
     }
     rowEntry_.assign(rows_.size(), -1);
-    prev_ = CreateMenuItem(buttonMenu, state->GetResource("PREVIOUS_BUTTON"), layout.prev.x, layout.prev.y, 10, -1);
-    next_ = CreateMenuItem(buttonMenu, state->GetResource("NEXT_BUTTON"), layout.next.x, layout.next.y, 10, -1);
+    prev_ = CreateMenuItem(buttonMenu, state->GetResource("PREVIOUS_BUTTON"), layout.prev.x, layout.prev.y,
+                           10, -1);
+    next_ =
+        CreateMenuItem(buttonMenu, state->GetResource("NEXT_BUTTON"), layout.next.x, layout.next.y, 10, -1);
     if (prev_) {
         prev_->setName(layout.name + "_prev");
         prev_->setCallback([this](eng::Ref*) {
@@ -99,7 +101,8 @@ void TradeList::Show(const std::vector<Entry>& entries) {
         const Entry& e = entries[static_cast<size_t>(index)];
         float nameX = 20.0f;
         if (e.face) {
-            if (eng::Sprite* face = CreateSprite(row, *e.face, 20 + kFaceWidth / 2, kRowHeight / 2, 5, kRowFaceTag)) {
+            if (eng::Sprite* face =
+                    CreateSprite(row, *e.face, 20 + kFaceWidth / 2, kRowHeight / 2, 5, kRowFaceTag)) {
                 face->setScale(0.4f);
                 nameX += kFaceWidth + 6;
             }
@@ -109,7 +112,8 @@ void TradeList::Show(const std::vector<Entry>& entries) {
             name->setPositionX(nameX);
             FitLabel(name, layout_.width - nameX - 120);
         }
-        if (auto* price = row->getChildByTag<eng::Label*>(kRowPriceTag)) price->setString(Number2String(e.price) + "G");
+        if (auto* price = row->getChildByTag<eng::Label*>(kRowPriceTag))
+            price->setString(Number2String(e.price) + "G");
         if (eng::Node* back = row->getChildByTag(SCALE9_BACK_TAG))
             back->setColor(e.selected ? kSelected : eng::Color3B::WHITE);
     }

@@ -24,15 +24,15 @@ public:
     static constexpr int kRowFaceTag = 1030;
 
     struct Layout {
-        std::string name;       // node name prefix: rows NAME0.., buttons NAME_prev, NAME_next
-        float x = 0, width = 0; // left edge and width of the rows
-        float top = 0;          // upper edge of the first row
-        int rows = 1;           // rows per page
-        int firstTag = 1001;    // tag of row 0 inside the row menu
-        eng::Vec2 prev, next;   // page buttons
+        std::string name;        // node name prefix: rows NAME0.., buttons NAME_prev, NAME_next
+        float x = 0, width = 0;  // left edge and width of the rows
+        float top = 0;           // upper edge of the first row
+        int rows = 1;            // rows per page
+        int firstTag = 1001;     // tag of row 0 inside the row menu
+        eng::Vec2 prev, next;    // page buttons
         eng::Vec2 pageLabel;
         int pageFontSize = 24;
-        eng::Vec2 noItem;       // centre of the "NO_ITEM" label
+        eng::Vec2 noItem;  // centre of the "NO_ITEM" label
     };
     struct Entry {
         std::string name;

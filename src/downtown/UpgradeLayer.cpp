@@ -19,8 +19,8 @@ UpgradeLayer* UpgradeLayer::create(const Callback& callback) {
 
 bool UpgradeLayer::init(const Callback& callback) {
     if (!InitBase(callback, false)) return false;
-    upgradeButton_ = downtown::CreateTintedButton(GetMenu(), SystemText("FORGE_UPGRADE"), 210, 50, 170, 80, 125, 127,
-                                                  255, "upgrade");
+    upgradeButton_ = downtown::CreateTintedButton(GetMenu(), SystemText("FORGE_UPGRADE"), 210, 50, 170, 80,
+                                                  125, 127, 255, "upgrade");
     if (!upgradeButton_) return false;
     upgradeButton_->setCallback([this](eng::Ref*) { PushMake(); });
     Refresh();
@@ -32,7 +32,8 @@ void UpgradeLayer::RefreshItem() {
     GameData* game = GameState::getGame();
     if (!game) return;
     for (const auto& member : game->GetFamily()) {
-        for (Item* piece : {member->GetEquipedWeapon(), member->GetEquipedWeapon2(), member->GetEquipedArmor()})
+        for (Item* piece :
+             {member->GetEquipedWeapon(), member->GetEquipedWeapon2(), member->GetEquipedArmor()})
             if (piece && piece->GetData()) items_.push_back({piece, member.get()});
     }
     for (const auto& item : game->GetItemList())
@@ -50,7 +51,8 @@ void UpgradeLayer::Refresh() {
 void UpgradeLayer::Redraw() {
     std::vector<TradeList::Entry> entries;
     for (const UpgradeItem& u : items_) {
-        const ResourceData* face = u.carrier && u.carrier->GetData() ? &u.carrier->GetData()->GetImage() : nullptr;
+        const ResourceData* face =
+            u.carrier && u.carrier->GetData() ? &u.carrier->GetData()->GetImage() : nullptr;
         entries.push_back({u.item->GetItemString(), u.item->GetPrice(), u.item == selected_, face});
     }
     list_.Show(entries);
@@ -59,8 +61,8 @@ void UpgradeLayer::Redraw() {
         HideInfo();
         return;
     }
-    const bool makeable =
-        ShowInfo(selected_->GetPrice(), crafting::Needs(selected_->GetData(), selected_->GetCount()), selected_);
+    const bool makeable = ShowInfo(selected_->GetPrice(),
+                                   crafting::Needs(selected_->GetData(), selected_->GetCount()), selected_);
     upgradeButton_->setVisible(makeable && !IsShowing());
 }
 
@@ -73,7 +75,8 @@ void UpgradeLayer::PushItem(int index) {
 bool UpgradeLayer::IsMakeable() const {
     GameData* game = GameState::getGame();
     return game && selected_ && game->GetAsset("GOLD") >= selected_->GetPrice() &&
-           crafting::HasMaterials(*game, crafting::Needs(selected_->GetData(), selected_->GetCount()), selected_);
+           crafting::HasMaterials(*game, crafting::Needs(selected_->GetData(), selected_->GetCount()),
+                                  selected_);
 }
 
 void UpgradeLayer::PushMake() {

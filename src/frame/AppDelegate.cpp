@@ -11,11 +11,15 @@
 #include "engine/core/Scene.h"
 #include "frame/GalleryScene.h"
 #include "frame/core/GameState.h"
+#include "frame/core/ScreenUtil.h"
+#include "frame/text/StringUtil.h"
 #include "frame/HouseAdCard.h"
 #include "frame/LogoScene.h"
 #include "frame/SceneManager.h"
+#include "state/GameData.h"
 #include "state/SaveCheck.h"
 #include "state/file/SaveContainer.h"
+#include "system/SystemLayer.h"
 #include "system/service/AdServiceHelper.h"
 #include "system/service/HostBridge.h"
 #include "system/service/HouseAdService.h"
@@ -85,6 +89,17 @@ eng::Scene* AppDelegate::CreateFirstScene() const {
         LogoScene::LoadGame();
         return GalleryScene::createScene();
     }
+    if (options_.scene >= 0) {
+        // A tester's way in: the catalog and atlases as the logo loads them, a new story run, then
+        // the scene straight from its factory.
+        LogoScene::LoadGame();
+        GameState::getInstance()->CreateGame();
+        GameState::getGame()->NewGame();
+        eng::Scene* scene = GameState::getInstance()->GetSceneManager()->GetNextScene(
+            options_.scene, options_.sceneParameters, SceneManagerBase::EFFECT_NONE, 0.0f);
+        if (!scene) eng::log("[AppDelegate] Scene %d could not be made from its parameters", options_.scene);
+        return scene;
+    }
     return LogoScene::createScene();
 }
 
@@ -104,6 +119,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
         GameState::getInstance()->GetAdHelper()->Update(dt);
         MainThread::Drain();
     });
+    // F12's note, in the player's language.
+    eng::Application::getInstance()->setScreenshotNoteText([](const std::string& name) {
+        std::string text = SystemText("SCREENSHOT_SAVED");
+        if (text.empty()) return name;
+        ReplaceString(text, "{N}", name);
+        return text;
+    });
     eng::Scene* first = CreateFirstScene();
     if (!first) {
         eng::log("[AppDelegate] The first scene could not be made");
@@ -116,6 +138,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() {
     eng::Director::getInstance()->stopAnimation();
     GameSound::getInstance()->PauseMusic();
+}
+
+void AppDelegate::applicationWillTerminate() {
+    SystemLayer::SaveIfShown();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

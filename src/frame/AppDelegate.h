@@ -1,5 +1,7 @@
 #pragma once
 
+#include <json/json.h>
+
 #include <string>
 
 #include "engine/core/Application.h"
@@ -18,6 +20,8 @@ public:
         std::string language;       // --lang KOR|ENG: overrides the stored and the device language
         std::string ads = "house";  // --ads house|none
         bool gallery = false;       // --gallery: the widget gallery instead of the logo
+        int scene = -1;             // --scene N: that scene with a new story run instead of the logo
+        Json::Value sceneParameters;  // --params JSON: the scene's parameters (an object)
     };
 
     AppDelegate();
@@ -26,6 +30,8 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // The window closed: the settings screen, if it shows, keeps what it shows.
+    void applicationWillTerminate() override;
 
     // The design resolution for a visible size: 1136 x 852 filled and cropped, or 1136 x 640
     // letterboxed on screens wider than 1.775 : 1. Answers whether the wide design was chosen.

@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
+
+#include "frame/SceneManager.h"
 
 namespace {
 bool ParseSeed(const std::string& text, unsigned int& seed) {
@@ -28,25 +31,86 @@ bool ParseWindow(const std::string& text, int& width, int& height) {
     height = h;
     return true;
 }
+// A scene number that has a factory (a number the game does not have, or has not built yet, is
+// refused with the list of those it has).
+bool ParseScene(const std::string& text, int& scene, std::string& error) {
+    unsigned int number = 0;
+    if (!ParseSeed(text, number) || number > 9999) {
+        error = "--scene needs a scene number";
+        return false;
+    }
+    const auto& factories = SceneManager::Factories();
+    if (!factories.count(static_cast<int>(number))) {
+        std::string known;
+        for (const auto& row : factories) known += (known.empty() ? "" : ", ") + std::to_string(row.first);
+        error = "--scene " + text + ": no such scene (the scenes: " + known + ")";
+        return false;
+    }
+    scene = static_cast<int>(number);
+    return true;
+}
+
+// A JSON object of scene parameters, at most 64 KB.
+bool ParseParameters(const std::string& text, Json::Value& parameters, std::string& error) {
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    builder["failIfExtra"] = true;
+    builder["rejectDupKeys"] = true;
+    std::string why;
+    std::istringstream in(text);
+    Json::Value value;
+    if (text.size() > 65536 || !Json::parseFromStream(builder, in, &value, &why)) {
+        // The reader's report ("* Line 1, Column 15\n  Syntax error: ...") on one line.
+        std::string reason;
+        for (char c : why) {
+            if (c == '\n' || c == '*') c = ' ';
+            if (c != ' ' || (!reason.empty() && reason.back() != ' ')) reason += c;
+        }
+        while (!reason.empty() && reason.back() == ' ') reason.pop_back();
+        error = "--params is not valid JSON" + (reason.empty() ? std::string() : ": " + reason);
+        return false;
+    }
+    if (!value.isObject()) {
+        error = "--params needs a JSON object, such as '{\"PAGE\":3000}'";
+        return false;
+    }
+    parameters = value;
+    return true;
+}
 }  // namespace
 
-const char* CommandLine::Usage() {
-    return "Usage: hearthtower [options]\n"
-           "  --headless          run without a window or sound device\n"
-           "  --seed N            seed the random generator (default: the time)\n"
-           "  --script FILE       play a UI script; the exit code tells whether it passed\n"
-           "  --demo              play the built-in demo (with --shots DIR for its screenshots)\n"
-           "  --shots DIR         where the demo writes its screenshots\n"
-           "  --data-dir DIR      the folder for saves, settings and the log\n"
-           "                      (also HEARTHTOWER_DATA_DIR)\n"
-           "  --assets DIR        the asset folder (also HEARTHTOWER_ASSET_DIR)\n"
-           "  --ads house|none    the offline house ads (default) or none\n"
-           "  --lang KOR|ENG      the language for this run\n"
-           "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles)\n"
-           "  --window WxH        the window (or headless screen) size, default 1136x852;\n"
-           "                      wider than 1.775 : 1 (1280x720, 1920x1080) lays out the wide design\n"
-           "  --gallery           the widget gallery (a developer screen)\n"
-           "  --help              this text\n";
+std::string CommandLine::Usage(const std::string& dataFolder) {
+    return std::string(
+               "Usage: hearthtower [options]\n"
+               "  --headless          run without a window or sound device (alone: plays the demo)\n"
+               "  --seed N            seed the random generator (default: the time)\n"
+               "  --script FILE       play a UI script; the exit code tells whether it passed\n"
+               "  --demo              play the built-in demo (with --shots DIR for its screenshots)\n"
+               "  --shots DIR         where the demo writes its screenshots (made when missing)\n"
+               "  --data-dir DIR      the data folder (also HEARTHTOWER_DATA_DIR)\n"
+               "  --assets DIR        the asset folder (also HEARTHTOWER_ASSET_DIR)\n"
+               "  --ads house|none    the offline house ads (default) or none\n"
+               "  --lang KOR|ENG      the language for this run\n"
+               "  --fullscreen        start in fullscreen\n"
+               "  --window WxH        the window (or headless screen) size, default 1136x852;\n"
+               "                      wider than 1.775 : 1 (1280x720, 1920x1080) lays out the wide design\n"
+               "  --verbose           log the frame rate, frame time and CPU share once a minute\n"
+               "  --help              this text\n"
+               "\n"
+               "Developer options:\n"
+               "  --gallery           the widget gallery\n"
+               "  --scene N           open scene N directly with a new story run\n"
+               "  --params JSON       the scene's parameters, a JSON object, e.g. --scene 7 --params '{\"PAGE\":3000}'\n"
+               "\n"
+               "Keys:\n"
+               "  mouse or touch      tap\n"
+               "  Escape, Backspace   back (on the title: quit)\n"
+               "  F11, Alt+Enter      fullscreen on and off\n"
+               "  F12                 screenshot into the data folder\n"
+               "\n"
+               "Data folder (saves, settings, screenshots, exported saves, log.txt):\n"
+               "  ") +
+           (dataFolder.empty() ? std::string("(none: saving is off)") : dataFolder) + "\n";
 }
 
 CommandLine CommandLine::Parse(int argc, const char* const* argv) {
@@ -74,8 +138,17 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
                 cl.error = "--window needs WIDTHxHEIGHT, each from 320 to 8192";
         } else if (arg == "--demo") {
             cl.demo = true;
+        } else if (arg == "--verbose") {
+            cl.verbose = true;
         } else if (arg == "--gallery") {
             cl.app.gallery = true;
+        } else if (arg == "--scene") {
+            std::string v = value("--scene");
+            if (cl.error.empty()) ParseScene(v, cl.app.scene, cl.error);
+        } else if (arg == "--params") {
+            std::string v = value("--params");
+            if (cl.error.empty()) ParseParameters(v, cl.app.sceneParameters, cl.error);
+            cl.sceneParameters = cl.error.empty();
         } else if (arg == "--seed") {
             std::string v = value("--seed");
             if (cl.error.empty() && !ParseSeed(v, cl.app.seed)) cl.error = "--seed needs a number from 0 to 4294967295";
@@ -101,5 +174,13 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
         }
     }
     if (cl.error.empty() && cl.demo && !cl.script.empty()) cl.error = "--demo and --script exclude each other";
+    if (cl.error.empty() && cl.sceneParameters && cl.app.scene < 0) cl.error = "--params needs --scene";
+    if (cl.error.empty() && cl.app.gallery && cl.app.scene >= 0) cl.error = "--gallery and --scene exclude each other";
+    // Nothing would ever end a headless run without a script: it plays the demo.
+    if (cl.error.empty() && cl.headless && cl.script.empty() && !cl.demo) {
+        if (cl.app.gallery) cl.error = "--headless --gallery needs a --script to end";
+        else if (cl.app.scene >= 0) cl.error = "--headless --scene needs a --script to end";
+        else cl.demo = cl.demoImplied = true;
+    }
     return cl;
 }

@@ -3,11 +3,17 @@
 #include <string>
 
 #include "engine/core/Scene.h"
+#include "dungeon/Dungeon.h"
+#include "challenge/ChallengeCharacter.h"
+#include "challenge/FameHall.h"
+#include "challenge/FinalAnswer.h"
+#include "challenge/NewFameHall.h"
 #include "engine/core/TransitionFade.h"
 #include "festival/BoatRace.h"
 #include "festival/CardGame.h"
 #include "festival/FoodEating.h"
 #include "frame/FrontScenes.h"
+#include "story/Story.h"
 #include "town/Town.h"
 
 void SceneManager::RegisterScenes() {
@@ -18,6 +24,7 @@ void SceneManager::RegisterScenes() {
     const std::map<int, Factory> rows = {
         {SCENE_TITLE, [](const Json::Value&) { return TitleScene::createScene(); }},
         {SCENE_STAFF, [](const Json::Value&) { return StaffScene::createScene(); }},
+        {SCENE_DUNGEON, [](const Json::Value&) { return Dungeon::scene(); }},
         {SCENE_LOADING, [](const Json::Value&) { return LoadingScene::createScene(); }},
         {SCENE_MOVE,
          [](const Json::Value& p) {
@@ -29,6 +36,11 @@ void SceneManager::RegisterScenes() {
         {SCENE_BOAT_RACE, [](const Json::Value&) { return BoatRace::scene(); }},
         {SCENE_CARD_GAME, [](const Json::Value&) { return CardGame::scene(); }},
         {SCENE_TOWN, [](const Json::Value&) { return Town::scene(); }},
+        {SCENE_STORY, [](const Json::Value& p) { return Story::scene(p); }},
+        {SCENE_FINAL_ANSWER, [](const Json::Value&) { return FinalAnswer::scene(); }},
+        {SCENE_FAME_HALL, [](const Json::Value&) { return FameHall::scene(); }},
+        {SCENE_NEW_FAME_HALL, [](const Json::Value& p) { return NewFameHall::scene(p); }},
+        {SCENE_CHALLENGE_CHARACTER, [](const Json::Value&) { return ChallengeCharacter::scene(); }},
     };
     for (const auto& [scene, factory] : rows) SceneManagerBase::SetFactory(scene, factory);
 }

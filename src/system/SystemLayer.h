@@ -39,6 +39,8 @@ public:
     void RefreshVolume(const std::string& name);
     void RefreshLanguageSetting();
     eng::MenuItem* CreateLanguageButton(eng::Menu* menu, int index, float x, float y);
+    // The tower's damage preview, on or off (the town's menu).
+    void RefreshPreviewSetting();
     void RemoveFile(eng::Ref* sender);
     void RemoveFileCore(eng::Ref* key);
     void MenuBack(eng::Ref* sender);
@@ -61,6 +63,9 @@ public:
     void setVisible(bool visible) override;
 
     static SystemLayer* GetCurrent();
+    // The game is ending (the window closed) while the screen may show: what it shows is kept as
+    // closing the screen would keep it.
+    static void SaveIfShown();
     const char* getDescription() const override { return "SystemLayer"; }
 
 private:
@@ -79,6 +84,7 @@ private:
     eng::Node* musicRow_ = nullptr;
     eng::Node* soundRow_ = nullptr;
     eng::Node* languageRow_ = nullptr;
+    eng::Node* previewRow_ = nullptr;
     int shownLanguage_ = 0;
     SaveLoadLayer* deleteScreen_ = nullptr;
     eng::Node* picker_ = nullptr;

@@ -6,6 +6,7 @@
 #include "catalog/NationData.h"
 #include "catalog/SceneId.h"
 #include "catalog/SkillData.h"
+#include "downtown/DownTownLayer.h"
 #include "engine/core/ActionInstant.h"
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Integer.h"
@@ -25,6 +26,7 @@
 #include "state/GameData.h"
 #include "state/Skill.h"
 #include "state/screen/SaveLoadLayer.h"
+#include "story/StoryLayer.h"
 #include "system/SystemLayer.h"
 #include "town/AnimationNode.h"
 #include "town/TownRule.h"
@@ -125,7 +127,14 @@ bool Town::init() {
         event_->setVisible(false);
         addChild(event_, Z_STORY);
     }
+    story_ = StoryLayer::create();
+    if (!story_) return false;
+    story_->setName("story");
+    story_->setVisible(false);
+    addChild(story_, Z_STORY);
     if (!BuildContainers() || !BuildCalendar()) return false;
+    // Tutorial pages point at the command buttons.
+    story_->SetTutorialNode(mainMenu_);
 
     CalendarAnim();
     mode_ = MODE_MAIN;
@@ -212,6 +221,26 @@ bool Town::BuildContainers() {
     if (!animation_) return false;
     animation_->setName("anim");
     containers_[CONTAINER_ANIMATION]->addChild(animation_);
+
+    downtown_ = DownTownLayer::create([this] {
+        if (bg_) bg_->RefreshBg();
+        ScheduleEnd();
+    });
+    if (downtown_) {
+        downtown_->setName("downtown");
+        DownTownLayer::Background background;
+        background.change = [this](const std::string& key) {
+            if (bg_) bg_->ChangeBg(key);
+        };
+        background.restore = [this] {
+            if (bg_) bg_->RefreshBg();
+        };
+        DownTownLayer::Story story;
+        story.play = [this](int page, std::function<void()> onEnd) { PlayStory(page, onEnd); };
+        story.hide = [this] { HideStory(); };
+        downtown_->SetTown(this, background, story);
+        containers_[CONTAINER_DOWNTOWN]->addChild(downtown_);
+    }
 
     saveLoad_ = SaveLoadLayer::create(SaveLoadLayer::MODE_SAVE);
     if (saveLoad_) {
@@ -426,7 +455,9 @@ void Town::RefreshInfo() {
     ReplaceString(dayText, "{N}", day);
     std::string gold = Text("INFO_GOLD");
     ReplaceString(gold, "{N}", game->GetAsset("GOLD"));
-    const std::string nationName = State()->GetSystemString("NATION" + Number2String(nation) + "_NAME");
+    std::string nameKey = "NATION{N}_NAME";
+    ReplaceString(nameKey, "{N}", nation);
+    const std::string nationName = State()->GetSystemString(nameKey);
     if (infoLabel_) {
         const std::string text = nationName + " " + dayText + "\n" + gold;
         if (infoLabel_->getString() != text) infoLabel_->setString(text);
@@ -519,8 +550,12 @@ void Town::ChangeMode(int mode) {
             TownMenu();
             break;
         case MODE_DOWNTOWN:
-            // Downtown is not part of the town yet.
-            ShowNotOpen();
+            if (!downtown_) {
+                ShowNotOpen();
+                break;
+            }
+            ShowContainer(CONTAINER_DOWNTOWN);
+            downtown_->Reset();
             break;
         case MODE_SYSTEM:
             ShowContainer(CONTAINER_SYSTEM);

@@ -22,6 +22,7 @@ class AnimationNode;
 class BgLayer;
 class ButtonNode;
 class Character;
+class DownTownLayer;
 class EventLayer;
 class PanelNode;
 class SaveLoadLayer;
@@ -151,6 +152,8 @@ public:
     // The hero's skill being taught (chosen on the item menu).
     Skill* GetStudySkill() const { return studySkill_; }
     void SetStudySkill(Skill* skill) { studySkill_ = skill; }
+    // The story page the town last started (0 before the first), for the status line and tests.
+    int GetLastStoryPage() const { return lastStoryPage_; }
     PanelNode* GetPanelNode() const { return panels_; }
     AnimationNode* GetAnimationNode() const { return animation_; }
     eng::Label* GetInfoLabel() const { return infoLabel_; }
@@ -202,6 +205,7 @@ private:
     PanelNode* panels_ = nullptr;
     StatusLayer* status_ = nullptr;
     AnimationNode* animation_ = nullptr;
+    DownTownLayer* downtown_ = nullptr;
     SaveLoadLayer* saveLoad_ = nullptr;
     SystemLayer* option_ = nullptr;
     StoryLayer* story_ = nullptr;
@@ -216,5 +220,6 @@ private:
     Character* pupil_ = nullptr;
     std::string raisedCount_;
     int pendingEventPage_ = 0;
+    int lastStoryPage_ = 0;
     bool leaving_ = false;
 };

@@ -17,6 +17,7 @@
 #include "state/Character.h"
 #include "state/GameData.h"
 #include "town/Town.h"
+#include "story/StoryLayer.h"
 #include "town/layer/BgLayer.h"
 #include "town/layer/PanelNode.h"
 #include "ui/ButtonNode.h"
@@ -283,9 +284,17 @@ void Town::PlayQuestionStory(int page, const std::function<void()>& end) {
 }
 
 void Town::PlayStory(int page, const std::function<void()>& end) {
-    // The story layer is not part of the town yet: the interlude is skipped and the day goes on.
-    eng::log("[Town::PlayStory] Page %d skipped\n", page);
-    scheduleOnce([end](float) { end(); }, 0.0f, "story_end");
+    lastStoryPage_ = page;
+    if (!story_) {
+        scheduleOnce([end](float) { end(); }, 0.0f, "story_end");
+        return;
+    }
+    story_->setVisible(true);
+    // The end callback is in place before the jump: a page without lines ends at once.
+    story_->SetEndCallback(end);
+    story_->Goto(page);
 }
 
-void Town::HideStory() {}
+void Town::HideStory() {
+    if (story_) story_->setVisible(false);
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/EventDispatcher.h"
@@ -54,15 +57,24 @@ TEST_F(SceneSwitch, UnknownScenesLogAndKeepTheRunningScene) {
     ASSERT_NE(running, nullptr);
     EXPECT_EQ(SceneManager::SceneIdOf(running), "90");
 
-    for (int id : {2, 16, -1}) {
+    // A scene whose build fails sees the old scene's atlases released, and the scene that stays
+    // gets them back.
+    bool releasedBeforeBuild = false;
+    SceneManager::SetFactory(91, [&](const Json::Value&) -> eng::Scene* {
+        releasedBeforeBuild = state->GetLoadedSpriteSheets().empty();
+        return nullptr;
+    });
+    for (int id : {2, 16, -1, 91}) {
         state->LoadSpriteFrame("images/none.plist");
         eng::LogCapture log;
-        state->NextScene(id);
+        EXPECT_FALSE(state->NextScene(id)) << id;
         Frame();
         EXPECT_TRUE(log.contains("Scene create Failed!")) << id;
         EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), running) << id;
-        EXPECT_TRUE(state->GetLoadedSpriteSheets().empty()) << "released before the build, scene " << id;
+        EXPECT_EQ(state->GetLoadedSpriteSheets(), std::set<std::string>{"images/none.plist"}) << "kept, scene " << id;
     }
+    EXPECT_TRUE(releasedBeforeBuild);
+    SceneManager::SetFactory(91, {});
 }
 
 TEST_F(SceneSwitch, TouchGuardCoversTheOutgoingSceneAndFadeWraps) {

@@ -1,7 +1,7 @@
+#include <json/json.h>
+
 #include <string>
 #include <vector>
-
-#include <json/json.h>
 
 #include "DowntownFixture.h"
 #include "catalog/CharacterData.h"
@@ -127,8 +127,8 @@ TEST_F(Forge, RecipesOfManyMaterialsAndOfWeaponsAreCheckedAsTheyArePaid) {
     const ItemData relic(record);
     const auto needs = crafting::Needs(&relic);
     ASSERT_EQ(needs.size(), 10u);
-    for (const char* id : {"MAT_WOOD", "MAT_IRON", "MAT_CLOTH", "MAT_HERB", "MAT_HONEY", "MAT_FISH", "MAT_SALT",
-                           "MAT_RICE"})
+    for (const char* id :
+         {"MAT_WOOD", "MAT_IRON", "MAT_CLOTH", "MAT_HERB", "MAT_HONEY", "MAT_FISH", "MAT_SALT", "MAT_RICE"})
         run_->GetItem(Kind(id), 1, true);
     run_->GetItem(Kind("WPN_SWORD1"), 3, true);  // one sword at +2: one piece, not three
     EXPECT_EQ(crafting::OwnedAmount(*run_, Kind("WPN_SWORD1")), 1);
@@ -144,6 +144,38 @@ TEST_F(Forge, RecipesOfManyMaterialsAndOfWeaponsAreCheckedAsTheyArePaid) {
     EXPECT_EQ(run_->FindItem(Kind("WPN_SWORD1"))->GetCount(), 3);
     EXPECT_EQ(Owned("MAT_STAR"), 0);
     EXPECT_EQ(Owned("MAT_WOOD"), 0);
+}
+
+// Make-all counts whole batches of every material; a dish of no materials makes none.
+TEST_F(Forge, MakeAllCountsWholeBatches) {
+    struct Case {
+        const char* recipe;
+        int fish, salt;  // owned before
+        int times, fishLeft, saltLeft;
+    };
+    const Case cases[] = {
+        {"MAT_FISH:2 MAT_SALT:1", 7, 5, 3, 1, 2},
+        {"MAT_FISH:2 MAT_SALT:1", 1, 5, 0, 1, 5},
+        {"MAT_FISH:0 MAT_SALT:2", 4, 5, 2, 4, 1},  // a need of 0 limits nothing
+        {"", 7, 5, 0, 7, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recipe);
+        while (!run_->GetItemList().empty()) run_->DropItem(run_->GetItemList().front().get(), 1000);
+        run_->GetItem(Kind("MAT_FISH"), c.fish, true);
+        run_->GetItem(Kind("MAT_SALT"), c.salt, true);
+        Json::Value record;
+        record["ID"] = "TEST_DISH";
+        record["TYPE"] = "FOOD";
+        record["MATERIAL"] = c.recipe;
+        const ItemData dish(record);
+        const auto needs = crafting::Needs(&dish);
+        const int times = crafting::AffordableTimes(*run_, needs);
+        EXPECT_EQ(times, c.times);
+        crafting::PayMaterials(*run_, needs, times);
+        EXPECT_EQ(Owned("MAT_FISH"), c.fishLeft);
+        EXPECT_EQ(Owned("MAT_SALT"), c.saltLeft);
+    }
 }
 
 TEST_F(Forge, AnimationsRunTheirThreeFramesForever) {

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "DowntownFixture.h"
 #include "downtown/SellLayer.h"
 #include "downtown/ShopLayer.h"
-#include "DowntownFixture.h"
 #include "state/Character.h"
 #include "ui/InputNumberLayer.h"
 
@@ -118,16 +118,16 @@ struct Sell : DowntownTest {
 TEST_F(Sell, SellsWhatIsTypedUpToWhatIsOwned) {
     struct Case {
         const char* id;
-        int count;      // a stack's size, or a piece's count (1 + its level)
+        int count;  // a stack's size, or a piece's count (1 + its level)
         const char* typed;
-        int gold;       // gold gained
-        int left;       // units (or pieces) of the kind left
+        int gold;  // gold gained
+        int left;  // units (or pieces) of the kind left
     };
     const Case cases[] = {
-        {"ITEM0", 5, "3", 45, 2},   // herbs: price 30, sold for 15 each
-        {"ITEM0", 5, "5", 75, 0},   // all of the stack: the entry goes
-        {"ITEM0", 5, "9", 75, 0},   // the keypad stops at the 5 owned
-        {"ITEM0", 5, "0", 0, 5},    // nothing typed: nothing sold
+        {"ITEM0", 5, "3", 45, 2},        // herbs: price 30, sold for 15 each
+        {"ITEM0", 5, "5", 75, 0},        // all of the stack: the entry goes
+        {"ITEM0", 5, "9", 75, 0},        // the keypad stops at the 5 owned
+        {"ITEM0", 5, "0", 0, 5},         // nothing typed: nothing sold
         {"WPN_SWORD1", 3, "1", 150, 0},  // a +2 sword of price 100 sells whole for 3 x 50
     };
     for (const Case& c : cases) {

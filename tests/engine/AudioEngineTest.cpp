@@ -1,6 +1,8 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,8 +13,8 @@
 
 namespace {
 
-// The tests run under SDL_AUDIODRIVER=dummy, so the engine keeps its silent backend; the state it
-// keeps is the one the game relies on with a device too.
+// The tests keep the silent backend (no device is opened) except where a device is the point; the
+// state the engine keeps is the one the game relies on with a device too.
 class AudioEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -32,9 +34,40 @@ protected:
 
 }  // namespace
 
-TEST_F(AudioEngineTest, DummyDriverKeepsTheSilentBackend) {
-    EXPECT_FALSE(audio_->openDevice());
+// The dummy driver is a device nobody hears, and the mixer really plays on it; a driver that does
+// not exist leaves the engine silent, saying so in one line.
+TEST_F(AudioEngineTest, TheDummyDevicePlaysAndAMissingOneStaysSilent) {
+    const char* env = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = env ? env : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    {
+        eng::LogCapture log;
+        EXPECT_FALSE(audio_->openDevice());
+        EXPECT_TRUE(audio_->isSilent());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(log.contains("[AudioEngine] no sound device")) << log.lines()[0];
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(audio_->openDevice());
+    EXPECT_FALSE(audio_->isSilent());
+    // The game's own title music: the Vorbis decoder tells its position.
+    eng::FileUtils::getInstance()->setSearchPaths({test::AssetDir() + "/"});
+    const std::string title = "sound/bgm_title.ogg";
+    ASSERT_TRUE(audio_->playMusic(title, true));
+    double position = audio_->getMusicPosition();
+    for (int i = 0; i < 300 && !(position > 0.0); ++i) {
+        SDL_Delay(10);
+        position = audio_->getMusicPosition();
+    }
+    EXPECT_GT(position, 0.0);
+    EXPECT_TRUE(audio_->isMusicPlaying());
+    audio_->closeDevice();
     EXPECT_TRUE(audio_->isSilent());
+    // The silent backend keeps the track without a position.
+    EXPECT_EQ(audio_->getCurrentMusic(), title);
+    EXPECT_LT(audio_->getMusicPosition(), 0.0);
+    if (saved.empty()) unsetenv("SDL_AUDIODRIVER");
+    else setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
 }
 
 TEST_F(AudioEngineTest, MusicPlayPauseResumeStop) {

@@ -78,11 +78,49 @@ struct TownTest : ::testing::Test {
     void TapMember(Character* member) {
         ASSERT_TRUE(game->Tap("town/panels/family/" + member->GetData()->GetID())) << member->GetData()->GetID();
     }
-    // Plays on until the town is back in its main menu (or the frames run out).
-    bool UntilMain(Town* town, int maxFrames = 900) {
+    bool StoryShown() const { return Visible("town/story"); }
+    // One step of a story page the way a player reads it: boxes closed, questions answered with
+    // `answer` ("yes" or "no"), choices by their first entry, lines tapped on.
+    void StoryStep(const std::string& answer, const std::string& layer = "town/story") {
+        if (game->Find(layer + "/story_box")) {
+            game->Tap(layer + "/story_box/CLOSE");
+        } else if (Visible(layer + "/story_menu/yes")) {
+            game->Tap(layer + "/story_menu/" + answer);
+        } else if (Visible(layer + "/story_menu/select0")) {
+            game->Tap(layer + "/story_menu/select0");
+        } else if (Visible(layer + "/story_menu/continue")) {
+            game->Tap(layer + "/story_menu/continue");
+        }
+    }
+    // Reads a story scene (scene 7) through until another scene runs.
+    bool ReadStoryScene(int maxFrames = 6000) {
         for (int i = 0; i < maxFrames; ++i) {
-            if (town->GetMode() == Town::MODE_MAIN && !town->getChildByTag(Town::MESSAGE_BOX_TAG)) return true;
-            if (town->getChildByTag(Town::MESSAGE_BOX_TAG)) game->Tap("town/result/CLOSE");
+            if (game->SceneId() != "7" && game->SceneId() != "5") return true;
+            if (game->SceneId() == "7") StoryStep("no", "story");
+            game->Frames(1);
+        }
+        return false;
+    }
+    // Reads the story layer's pages to their end; false when it is still up after the frames.
+    bool ReadStory(const std::string& answer = "no", int maxFrames = 3000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (!StoryShown()) return true;
+            StoryStep(answer);
+            game->Frames(1);
+        }
+        return !StoryShown();
+    }
+    // Plays on until the town is back in its main menu (or the frames run out), reading any story
+    // on the way and closing the result box.
+    bool UntilMain(Town* town, int maxFrames = 3000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (game->SceneId() != "6") return false;
+            const bool box = town->getChildByTag(Town::MESSAGE_BOX_TAG) != nullptr;
+            if (town->GetMode() == Town::MODE_MAIN && !box && !StoryShown()) return true;
+            if (StoryShown())
+                StoryStep("no");
+            else if (box)
+                game->Tap("town/result/CLOSE");
             game->Frames(1);
         }
         return false;

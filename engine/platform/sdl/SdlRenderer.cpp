@@ -14,6 +14,11 @@ constexpr float kDegrees = 57.29577951308232f;
 bool IsZero(float v) {
     return std::fabs(v) < kEpsilon;
 }
+
+// Within a hundredth of a pixel of the source size: drawn at its own size.
+bool IsScale1(float drawn, float source) {
+    return std::fabs(drawn - source) < 0.01f;
+}
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const char* name) : renderer_(renderer), name_(name) {
@@ -29,6 +34,8 @@ Size SdlRenderer::getOutputSize() const {
 }
 
 void SdlRenderer::beginFrame(const Color4B& clear) {
+    // 0 marks a texture never drawn.
+    if (++frame_ == 0) frame_ = 1;
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
 }
@@ -47,6 +54,25 @@ void SdlRenderer::applyModulation(Texture2D* texture, const Color4B& modulate) {
     texture->appliedModulation = modulate;
 }
 
+// A quad that maps texels one to one onto pixels stays pixel-exact (nearest); anything scaled or
+// turned is filtered (linear), or small text breaks up: at 0.7 x a nearest-scaled "한" reads "아".
+// SDL reads a texture's filter when it executes its queued draws, so draws of this texture already
+// queued are flushed first. Its GL renderers also bind the texture behind their own state cache
+// when the filter changes; binding it through SDL puts the cache right again (the call answers
+// "unsupported" on the software renderer, which has no such cache).
+void SdlRenderer::applyFilter(Texture2D* texture, bool smooth) {
+    const SDL_ScaleMode mode = smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    if (texture->appliedScaleMode != mode) {
+        SDL_Texture* t = texture->getSDLTexture();
+        if (texture->drawnInFrame == frame_) SDL_RenderFlush(renderer_);
+        SDL_SetTextureScaleMode(t, mode);
+        SDL_GL_BindTexture(t, nullptr, nullptr);
+        texture->appliedScaleMode = mode;
+        ++stats_.filterChanges;
+    }
+    texture->drawnInFrame = frame_;
+}
+
 // The quad's top-left corner is `origin`, its top edge `u` and its left edge `v` (pixels, y down).
 // An axis-aligned quad is one SDL_RenderCopyF; a rotated or mirrored one SDL_RenderCopyExF; only a
 // skew needs SDL_RenderGeometry.
@@ -63,9 +89,11 @@ void SdlRenderer::drawTexture(Texture2D* texture, const SDL_Rect& source, bool r
     }
     applyModulation(texture, modulate);
     SDL_Texture* t = texture->getSDLTexture();
+    const float sourceW = static_cast<float>(source.w), sourceH = static_cast<float>(source.h);
     if (IsZero(u.y) && IsZero(v.x)) {
         int flip = (u.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (v.y < 0 ? SDL_FLIP_VERTICAL : 0);
         SDL_FRect dst{u.x < 0 ? o.x + u.x : o.x, v.y < 0 ? o.y + v.y : o.y, std::fabs(u.x), std::fabs(v.y)};
+        applyFilter(texture, !IsScale1(dst.w, sourceW) || !IsScale1(dst.h, sourceH));
         if (flip == 0) {
             SDL_RenderCopyF(renderer_, t, &source, &dst);
             ++stats_.copies;
@@ -85,11 +113,14 @@ void SdlRenderer::drawTexture(Texture2D* texture, const SDL_Rect& source, bool r
         double angle = std::atan2(axis.y, axis.x) * kDegrees;
         Vec2 center = o + (u + v) * 0.5f;
         SDL_FRect dst{center.x - width * 0.5f, center.y - height * 0.5f, width, height};
+        const bool quarterTurn = IsZero(u.x) || IsZero(u.y);
+        applyFilter(texture, !quarterTurn || !IsScale1(width, sourceW) || !IsScale1(height, sourceH));
         SDL_RenderCopyExF(renderer_, t, &source, &dst, angle, nullptr,
                           mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         ++stats_.copiesEx;
         return;
     }
+    applyFilter(texture, true);
     drawSkewed(t, source, texture->getPixelsWide(), texture->getPixelsHigh(), o, u, v, modulate);
 }
 

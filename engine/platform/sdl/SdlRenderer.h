@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/render/Renderer.h"
@@ -14,7 +15,7 @@ class SdlRenderer : public Renderer {
 public:
     SdlRenderer(SDL_Renderer* renderer, const char* name);
 
-    const char* getName() const override { return name_; }
+    const char* getName() const override { return name_.c_str(); }
     SDL_Renderer* getSDLRenderer() const override { return renderer_; }
     Size getOutputSize() const override;
 
@@ -31,13 +32,15 @@ public:
 
 private:
     void applyModulation(Texture2D* texture, const Color4B& modulate);
+    void applyFilter(Texture2D* texture, bool smooth);
     void drawSkewed(SDL_Texture* texture, const SDL_Rect& source, int textureW, int textureH,
                     const Vec2& origin, const Vec2& u, const Vec2& v, const Color4B& modulate);
 
     SDL_Renderer* renderer_;
-    const char* name_;
+    std::string name_;
     std::vector<SDL_FPoint> points_;    // reused for lines
     std::vector<SDL_Vertex> vertices_;  // reused for polygons
+    unsigned int frame_ = 0;            // counts beginFrame calls
 };
 
 }  // namespace eng

@@ -118,12 +118,17 @@ bool GameState::NextScene(int scene) {
 }
 
 bool GameState::NextScene(int scene, const Json::Value& parameters) {
+    const std::set<std::string> sheets = loadedSheets_, effects = loadedEffects_;
     ClearBeforeNextScene();
     if (sceneSwitcher_) {
         sceneSwitcher_(scene, parameters);
         return true;
     }
-    return sceneManager_->NextScene(scene, parameters, SceneManagerBase::EFFECT_NONE, 0.5f);
+    if (sceneManager_->NextScene(scene, parameters, SceneManagerBase::EFFECT_NONE, 0.5f)) return true;
+    // The scene stays: it gets back what it had loaded.
+    for (const auto& plist : sheets) LoadSpriteFrame(plist.c_str());
+    for (const auto& key : effects) LoadEffect(key);
+    return false;
 }
 
 void GameState::PushScene(int scene) { PushScene(scene, Json::Value()); }

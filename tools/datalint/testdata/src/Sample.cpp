@@ -15,4 +15,5 @@ void Sample() {
     Text("NOT_TEXT");
     const char* const kRow[] = {TextKey("OK"), TextKey("NOT_ROW"), PictureKey("NO_PICTURE")};
     state->CreateCommandButton(menu, w / 2, 80, "NO_ICON", Text("OK"), size);
+    label->setString(SystemText("NO_LABEL_TEXT"));
 }

@@ -1,0 +1,262 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dungeon/grid/BattleMap.h"
+#include "engine/core/EventKeyboard.h"
+#include "frame/scene/SceneBase.h"
+
+namespace eng {
+class Label;
+class LayerColor;
+class Menu;
+class MenuItem;
+class Node;
+class Ref;
+class TMXLayer;
+class TMXTiledMap;
+}  // namespace eng
+class Character;
+class CharacterData;
+class DungeonData;
+class ItemData;
+class PartyStatusNode;
+class StageData;
+class TipData;
+class TouchBlockLayer;
+class Unit;
+
+// One floor of the tower (scene 3): the floor's tile map, its objects and enemies on a BattleMap,
+// the fog, the status line, the party, and the loop of hero steps, enemy steps and what the hero
+// steps on or runs into.
+class Dungeon : public SceneBase {
+public:
+    enum Mode {
+        MODE_MAP = 0,
+        MODE_WALK = 1,
+        MODE_ITEM = 2,
+        MODE_SKILL = 3,
+        MODE_BATTLE = 4,
+        MODE_WAIT = 5,
+        MODE_SELECT_WALL = 6,
+        MODE_SELECT_WATER = 7,
+        MODE_SELECT_LOCK = 8,
+        MODE_SELECT_TRAP = 9,
+    };
+    // Prompt kinds of the event layer.
+    enum EventKind { EVENT_OK = 0, EVENT_YES_NO = 1, EVENT_YES_NO_AD = 2 };
+
+    // z orders of the floor's parts.
+    static constexpr int kZSky = -1;
+    static constexpr int kZTileMap = 0;
+    static constexpr int kZObjects = 1;
+    static constexpr int kZHero = 3;
+    static constexpr int kZFog = 4;
+    static constexpr int kZTileButtons = 5;
+    static constexpr int kZFlash = 6;
+    static constexpr int kZSidePanel = 7;
+    static constexpr int kZStatus = 8;
+    static constexpr int kZMenuLayer = 200;
+    static constexpr int kZTouchBlock = 500;
+    static constexpr int kZButtons = 501;
+    static constexpr int kZModal = 600;
+    static constexpr int kZGameOver = 1000;
+    // Tags.
+    static constexpr int kButtonMenuTag = 100;
+    static constexpr int kTutorialFrameTag = 123;
+    static constexpr int kFogClear = 0;
+    static constexpr int kFogGid = 6;
+
+    static eng::Scene* scene();
+    static Dungeon* create();
+    ~Dungeon() override;
+    bool init() override;
+
+    // --- the floor ---
+    // Each answers false when the floor cannot be built (missing record, missing or damaged map);
+    // the scene then sends the party home with a message.
+    bool CreateMap();
+    bool CreateRandomMap();
+    bool CreateFixedMap();
+    bool LoadMap(const std::string& file);
+    void RotateMap();
+    Unit* AddObject(const std::string& id, int x, int y, void* userData);
+    std::vector<MapPosition> GetEmptyTileList() const;
+    std::vector<MapPosition> GetLockableTileList(const std::vector<MapPosition>& cells) const;
+    virtual DungeonData* GetDungeonData();
+    virtual TipData* GetRandomTip();
+
+    eng::Vec2 GetTilePosition(int x, int y) const;
+    int GetTileTag(int x, int y) const { return x + y * grid_.GetWidth(); }
+    int TileTagtoX(int tag) const { return tag % grid_.GetWidth(); }
+    int TileTagtoY(int tag) const { return tag / grid_.GetWidth(); }
+    bool IsPassTile(const MapPosition& cell) const;
+    bool IsMovableSpot(int x, int y) const;
+
+    void EraseHeroNearFog();
+    void EraseAllFog();
+    void FillFog();
+    void EraseFog(int x, int y);
+    bool IsExistFog() const;
+    int GetHideTrapCount() const;
+    int GetIllusionCount() const;
+
+    virtual void RefreshStatus();
+    void RefreshMapObject();
+    // With the damage preview on: over each enemy, the blow the party's first standing member
+    // would deal and take; "?" where it cannot be told.
+    void RefreshDamagePreview();
+    static std::string DamagePreviewText(const Character* fighter, const Character* enemy);
+    static constexpr const char* kPreviewName = "preview";
+
+    // --- modes, walking and objects ---
+    virtual void ChangeMode(int mode);
+    void HeroActionCheck();
+    void HeroMove(eng::Ref* button);
+    void HeroCrush(eng::Ref* button);
+    void HeroMoveStart();
+    void HeroMoveOne(int x, int y);
+    void HeroMoveEnd();
+    virtual void WalkCancel(eng::Ref* sender);
+    bool IsCloseRoot() const;
+    void ChangeStatus();
+    void AIMoveStart();
+    bool AICrushCheck();
+    void TornadoEvent(Unit* object);
+    void CrushWithEnemy(Unit* object);
+    void StartBattle(int tag);
+    void CheckObjectPass();
+    virtual void CheckObjectPassCore(Unit* object);
+    void CheckObjectCrush();
+    virtual void CheckObjectCrushCore(Unit* object);
+    // One cell towards (dx, dy) by the rules of a tap on that neighbour: the arrow keys and WASD.
+    // Answers false when the step was refused (a wall, or nothing can be done now).
+    bool StepTowards(int dx, int dy);
+
+    void ShowEventCore(const std::string& text, int kind);
+    void ShowEvent(Unit* object, const std::string& text, int kind);
+    void ShowEvent(const std::string& id, const std::string& text, int kind);
+    void CloseEvent(const std::string& answer);
+    ItemData* GetItem(const std::string& itemId, int count);
+    void StoryEnd();
+    void StoryEndSimple();
+    void EventRetireEnd();
+    void ChangeAnimation(Unit* unit, int x, int y);
+    void EraseUnit(Unit* unit, bool refresh);
+    void EraseUnit(int tag, bool refresh);
+
+    // --- leaving the floor ---
+    void PushBack() override;
+    void MoveToBackScene() override;
+    virtual void NextScene();
+    void NextFloor();
+    virtual void MoveToBackSceneCore();
+    virtual void GameOver();
+    virtual bool IsJumpable();
+    virtual int GetMonsterLevel(int bonus);
+    virtual bool IsEnableUniqueItem();
+    virtual void GetUniqueItem(Unit* object);
+    virtual void ShowAd() {}
+
+    // --- story pages ---
+    // Opens the page over the floor; `end` runs when it closes. False when nothing could be shown
+    // (the caller goes on as if the page had ended).
+    bool OpenStoryPage(int page, const std::function<void()>& end);
+
+    // --- read by other parts and tests ---
+    BattleMap* GetBattleMap() { return &grid_; }
+    int GetMode() const { return mode_; }
+    eng::Node* GetObjectNode() const { return objectNode_; }
+    Unit* GetHero() const { return hero_; }
+    eng::TMXLayer* GetFogLayer() const { return fogLayer_; }
+    eng::TMXLayer* GetLandLayer() const { return landLayer_; }
+    eng::Node* GetStatusNode() const { return statusNode_; }
+    PartyStatusNode* GetPanelNode() const { return panel_; }
+    Unit* GetCurrentBattleUnit() const;
+    StageData* GetStageData() const { return stage_; }
+    const std::vector<Character*>& GetParty() const;
+    const std::vector<MapPosition>& GetWalkPath() const { return path_; }
+    const std::string& GetEventID() const { return eventId_; }
+    int GetEventUnitTag() const { return eventTag_; }
+    bool IsEventShown() const;
+    bool IsStoryShown() const;
+    bool IsBattleShown() const;
+    bool IsEnded() const { return ended_; }
+    bool IsMoving() const { return moving_; }
+    bool IsNeedleFloor() const { return needle_; }
+    int GetStepCount() const { return stepCount_; }
+    bool IsBroken() const { return broken_; }
+    const std::vector<std::unique_ptr<Character>>& GetEnemyCharacters() const { return enemies_; }
+
+    const char* getDescription() const override { return "Dungeon"; }
+
+protected:
+    Dungeon();
+    void update(float dt) override;
+
+    // A floor that cannot be played: one message, then home.
+    void RefuseFloor(const std::string& why);
+    // Unit of a party member, or of HERO.
+    std::string HeroUnitID() const;
+    void LoadEnemyCandidates(const DungeonData& record);
+    bool CheckMapSize(const eng::TMXTiledMap* map, const std::string& file) const;
+    void BuildTileButtons();
+    void BuildStatusLine();
+    void BuildButtons();
+    void ShowTrapWarning();
+    // What the event layer shows ("" once answered).
+    void ClearEventLayer();
+    void CommonEventEnd();
+    void RetireCheck(Character* member);
+    void FlashRed();
+    void FakeStairEvent();
+    void OnKey(eng::EventKeyboard::KeyCode code, bool pressed);
+    std::vector<Unit*> ObjectsOn(int x, int y) const;
+    Unit* ObjectOfTag(int tag) const;
+
+    StageData* stage_ = nullptr;
+    DungeonData* record_ = nullptr;
+    eng::TMXTiledMap* tileMap_ = nullptr;
+    eng::TMXTiledMap* fogMap_ = nullptr;
+    eng::TMXLayer* landLayer_ = nullptr;
+    eng::TMXLayer* fogLayer_ = nullptr;
+    BattleMap grid_;
+    eng::Node* objectNode_ = nullptr;
+    eng::Node* statusNode_ = nullptr;
+    eng::Menu* tileMenu_ = nullptr;
+    eng::Menu* buttonMenu_ = nullptr;
+    Unit* hero_ = nullptr;
+    std::vector<MapPosition> path_;
+    int stepIndex_ = 0;
+    TouchBlockLayer* touchBlock_ = nullptr;
+    eng::Node* eventLayer_ = nullptr;
+    eng::Node* battleLayer_ = nullptr;
+    eng::MenuItem* walkCancel_ = nullptr;
+    eng::Node* storyLayer_ = nullptr;
+    std::vector<CharacterData*> candidates_;
+    std::vector<std::unique_ptr<Character>> enemies_;
+    eng::Label* keyLabel_ = nullptr;
+    eng::MenuItem* itemButton_ = nullptr;
+    eng::MenuItem* quitButton_ = nullptr;
+    eng::Label* modeLabel_ = nullptr;
+    eng::MenuItem* cancelButton_ = nullptr;
+    PartyStatusNode* panel_ = nullptr;
+    bool moving_ = false;
+    int stepCount_ = 0;
+    eng::LayerColor* flash_ = nullptr;
+    bool needle_ = false;
+    bool tornado_ = false;
+    bool ended_ = false;
+    std::string eventId_;
+    int eventTag_ = -1;
+    int mode_ = MODE_MAP;
+    bool active_ = true;
+    bool broken_ = false;
+    // A held arrow key repeats at the walking speed.
+    int heldDx_ = 0;
+    int heldDy_ = 0;
+    float heldTime_ = 0.0f;
+};
