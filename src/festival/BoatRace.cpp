@@ -411,6 +411,11 @@ void BoatRace::Finish() {
     }
     resultBox_->setName("result");
     resultBox_->setPosition(0.0f, 0.0f);
+    // The outcome as a word-free text, for scripts that check a race in any language.
+    if (eng::Label* outcome = CreateLabel(resultBox_, won ? "1" : "0", 0, 0, 12, 0, -1)) {
+        outcome->setName("outcome");
+        outcome->setVisible(false);
+    }
     addChild(resultBox_, kBoxZ);
 }
 
