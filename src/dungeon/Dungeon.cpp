@@ -39,6 +39,7 @@
 #include "state/Skill.h"
 #include "ui/CustomMessageBox.h"
 #include "ui/EffectAnimation.h"
+#include "ui/Messages.h"
 #include "ui/TouchBlockLayer.h"
 #include "ui/WidgetBuilder.h"
 
@@ -285,7 +286,7 @@ void Dungeon::RefuseFloor(const std::string& why) {
     ended_ = true;
     auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, why, [this](eng::Ref* message) {
         auto* key = dynamic_cast<eng::String*>(message);
-        if (key && key->isEqual("CLOSE")) MoveToBackScene();
+        if (key && key->isEqual(msg::kClose)) MoveToBackScene();
     });
     if (!box) {
         MoveToBackScene();
@@ -1215,7 +1216,7 @@ void Dungeon::ShowEventCore(const std::string& text, int kind) {
     }
     data.callback = [this](eng::Ref* message) {
         auto* key = dynamic_cast<eng::String*>(message);
-        if (key && !key->isEqual("POPUP")) CloseEvent(key->getString());
+        if (key && !key->isEqual(msg::kPopup)) CloseEvent(key->getString());
     };
     auto* box = CustomMessageBox::create(data);
     if (!box) {
@@ -1401,7 +1402,7 @@ void Dungeon::GameOver() {
     }
     auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, text, [this](eng::Ref* message) {
         auto* key = dynamic_cast<eng::String*>(message);
-        if (key && key->isEqual("CLOSE")) MoveToBackScene();
+        if (key && key->isEqual(msg::kClose)) MoveToBackScene();
     });
     if (box) {
         box->setName("game_over");

@@ -7,6 +7,7 @@
 
 #include "dungeon/grid/BattleMap.h"
 #include "engine/core/EventKeyboard.h"
+#include "frame/core/ZOrder.h"
 #include "frame/scene/SceneBase.h"
 
 namespace eng {
@@ -60,10 +61,10 @@ public:
     static constexpr int kZSidePanel = 7;
     static constexpr int kZStatus = 8;
     static constexpr int kZMenuLayer = 200;
-    static constexpr int kZTouchBlock = 500;
-    static constexpr int kZButtons = 501;
-    static constexpr int kZModal = 600;
-    static constexpr int kZGameOver = 1000;
+    static constexpr int kZTouchBlock = Z_TOWER_BLOCK;
+    static constexpr int kZButtons = Z_TOWER_MENU;
+    static constexpr int kZModal = Z_TOWER_LAYER;
+    static constexpr int kZGameOver = Z_SCREEN_LAYER;
     // Tags.
     static constexpr int kButtonMenuTag = 100;
     static constexpr int kTutorialFrameTag = 123;

@@ -11,6 +11,7 @@
 #include "frame/core/GameState.h"
 #include "state/Character.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/Messages.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
@@ -95,7 +96,7 @@ bool StoryPageBox::Show(eng::Node* parent, int page, std::function<void()> end) 
     }
     auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, text, [end](eng::Ref* message) {
         auto* key = dynamic_cast<eng::String*>(message);
-        if (key && !key->isEqual("POPUP") && end) end();
+        if (key && !key->isEqual(msg::kPopup) && end) end();
     });
     if (!box) return false;
     box->setName("story_page");

@@ -28,6 +28,7 @@
 #include "frame/text/StringUtil.h"
 #include "state/GameData.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/Messages.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
@@ -50,7 +51,6 @@ constexpr int kSlowPage = 1071;
 constexpr int kQuitPage = 1073;
 const char kPrizeItem[] = "ITEM2";
 const char kBack[] = "BG_NATION1";
-const char kStepKey[] = "boat_step";
 
 // The paddle sound's distance counter, shared by every race of the program run.
 int g_paddleCounter = 0;
@@ -416,7 +416,7 @@ void BoatRace::Finish() {
 
 void BoatRace::EndCallback(eng::Ref* message) {
     auto* key = dynamic_cast<eng::String*>(message);
-    if (!key || !key->isEqual("CLOSE")) return;
+    if (!key || !key->isEqual(msg::kClose)) return;
     resultBox_ = nullptr;
     MoveToBackScene();
 }

@@ -79,11 +79,13 @@ struct TownTest : ::testing::Test {
         ASSERT_TRUE(game->Tap("town/panels/family/" + member->GetData()->GetID())) << member->GetData()->GetID();
     }
     bool StoryShown() const { return Visible("town/story"); }
-    // One step of a story page the way a player reads it: boxes closed, questions answered with
-    // `answer` ("yes" or "no"), choices by their first entry, lines tapped on.
+    // One step of a story page the way a player reads it: boxes closed, battles fought, questions
+    // answered with `answer` ("yes" or "no"), choices by their first entry, lines tapped on.
     void StoryStep(const std::string& answer, const std::string& layer = "town/story") {
         if (game->Find(layer + "/story_box")) {
             game->Tap(layer + "/story_box/CLOSE");
+        } else if (Visible(layer + "/battle/menu/fight")) {
+            game->Tap(layer + "/battle/menu/fight");  // a story's battle is fought, then waited for
         } else if (Visible(layer + "/story_menu/yes")) {
             game->Tap(layer + "/story_menu/" + answer);
         } else if (Visible(layer + "/story_menu/select0")) {
