@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "hearthtower: cannot make the folder %s for the demo's screenshots\n", shots.c_str());
             return 1;
         }
-        if (cl.demoImplied) std::printf("hearthtower: no --script given: playing the demo\n");
+        if (cl.demoImplied) std::fprintf(stderr, "hearthtower: no --script given: playing the demo\n");
         runner.loadText(DemoScript(shots));
         app->setScriptRunner(&runner);
     }

@@ -32,7 +32,9 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
         return nullptr;
     }
     Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+    // 1024 frames: 23 ms from a play call to the speaker, and closing the device (which waits for
+    // about two buffers) stays well under a tenth of a second.
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log("[AudioEngine] no sound device (%s); playing silently", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -165,26 +165,47 @@ void Application::waitForFrame() {
     if (!vsync || !Director::getInstance()->isAnimating()) platform_->waitUntil(nextFrameTime_);
 }
 
-// Drivers may grant the vsync and not wait (a virtual display, a hidden window): the first frames
-// and then every few seconds tell, and the frame timer takes over if the frames come too fast.
+// Drivers may grant the vsync and not wait (a virtual display, a hidden window), or wait by
+// spinning on the CPU (some GL drivers do): the first frames and then every few seconds tell, and
+// the frame timer takes over from a vsync that does not wait or does not sleep.
 void Application::notePacing(double period) {
     constexpr size_t kProbeFrames = 30;
     constexpr size_t kCheckFrames = 240;
+    Director* director = Director::getInstance();
+    if (periods_.empty()) {
+        pacingSince_ = platform_->now();
+        pacingCpuSince_ = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+        pacingWork_ = 0.0;
+    }
     periods_.push_back(period);
+    pacingWork_ += director->getLastWorkSeconds();
     const size_t needed = pacing_ == Pacing::VSYNC_PROBE ? kProbeFrames : kCheckFrames;
     if (periods_.size() < needed) return;
     std::vector<double> sorted = periods_;
     periods_.clear();
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
     const double median = sorted[sorted.size() / 2];
-    const double interval = Director::getInstance()->getAnimationInterval();
-    if (median >= 0.75 * interval) {
+    const double interval = director->getAnimationInterval();
+    const double wall = platform_->now() - pacingSince_;
+    const double cpu = static_cast<double>(std::clock()) / CLOCKS_PER_SEC - pacingCpuSince_;
+    // The share of a core spent outside the frames' own work: showing them, waiting for the
+    // display. A driver that draws on the CPU spends much of it here too, so only most of a core
+    // counts as spinning; pacing by the timer instead is never wrong, only without the tear-free
+    // display.
+    const double waiting = wall > 0.0 ? (cpu - pacingWork_) / wall : 0.0;
+    if (median >= 0.75 * interval && waiting < 0.8) {
         if (pacing_ == Pacing::VSYNC_PROBE) log("[Application] frames paced by the vsync (%.1f ms)", median * 1000.0);
         pacing_ = Pacing::VSYNC;
         return;
     }
-    log("[Application] the vsync does not wait (frames %.1f ms apart); frames paced by the frame timer",
-        median * 1000.0);
+    if (median >= 0.75 * interval) {
+        log("[Application] the vsync waits on the CPU (%.0f%% of a core); frames paced by the frame timer",
+            waiting * 100.0);
+        platform_->setVsync(false);
+    } else {
+        log("[Application] the vsync does not wait (frames %.1f ms apart); frames paced by the frame timer",
+            median * 1000.0);
+    }
     pacing_ = Pacing::TIMER;
     nextFrameTime_ = platform_->now() + interval;
 }

@@ -128,6 +128,7 @@ private:
     std::function<std::string(const std::string&)> screenshotNoteText_;
     Pacing pacing_ = Pacing::TIMER;
     std::vector<double> periods_;  // frame-to-frame seconds while the vsync is checked
+    double pacingSince_ = 0.0, pacingCpuSince_ = 0.0, pacingWork_ = 0.0;
     // --verbose: the frames since the last report.
     struct FrameStats {
         double since = 0.0;

@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -122,6 +123,7 @@ void ScriptRunner::loadText(const std::string& text) {
     }
     next_ = 0;
     shotResult_ = std::make_shared<ShotResult>();
+    waitFile_.clear();
     waitFrames_ = pendingTouchEnd_ = 0;
     finished_ = failed_ = quit_ = false;
     error_.clear();
@@ -190,6 +192,13 @@ bool ScriptRunner::tick() {
         return true;
     }
     if (!shotResult_->failed.empty()) return fail("shot: cannot write " + shotResult_->failed);
+    if (!waitFile_.empty()) {
+        if (!FileUtils::getInstance()->isFileExist(waitFile_)) {
+            if (--waitFileFrames_ > 0) return true;
+            return fail("wait-file: no " + waitFile_ + " in time");
+        }
+        waitFile_.clear();
+    }
     // The first scene enters on the first frame; commands wait for it.
     if (!director->getRunningScene()) return true;
     while (next_ < lines_.size()) {
@@ -252,6 +261,19 @@ bool ScriptRunner::execute(const std::string& line) {
         double step = platform && platform->isHeadless() ? Application::getInstance()->getOptions().fixedStep
                                                          : director->getAnimationInterval();
         waitFrames_ = command == "frames" ? static_cast<int>(amount) : static_cast<int>(amount / step + 0.5);
+        return true;
+    }
+    if (command == "wait-file") {
+        // Another program's answer (the windowed test's read-back of the window).
+        float seconds = 0;
+        if (args.size() != 2 || args[0].empty() || !ParseFloat(args[1], seconds) || seconds <= 0 || seconds > 1e6f)
+            return fail("wait-file: expected a file and a number of seconds, got '" + rest + "'");
+        Platform* platform = Application::getInstance()->getPlatform();
+        double step = platform && platform->isHeadless() ? Application::getInstance()->getOptions().fixedStep
+                                                         : director->getAnimationInterval();
+        waitFile_ = args[0];
+        waitFileFrames_ = std::max(1, static_cast<int>(seconds / step + 0.5));
+        waitFrames_ = 1;
         return true;
     }
     if (command == "shot") {

@@ -19,6 +19,8 @@ class Scene;
 //   shot FILE.png      a screenshot of the next frame, as the window shows it
 //   pause, resume      stop and restart time for actions and timers (frames go on being shown)
 //   expect-music FILE  the music playing (on a sound device it must also be advancing)
+//   wait-file FILE S   let the frames run until the file exists (another program's answer),
+//                      at most S seconds
 //   expect-scene ID    the running scene's ID (see setSceneIdHook)
 //   expect-text NAME/PATH TEXT   the node's text (a label, or the first label under the node)
 //   dump FILE          the node tree as JSON
@@ -65,6 +67,8 @@ private:
         std::string failed;
     };
     std::shared_ptr<ShotResult> shotResult_ = std::make_shared<ShotResult>();
+    std::string waitFile_;
+    int waitFileFrames_ = 0;
     std::vector<std::string> lines_;
     size_t next_ = 0;
     int waitFrames_ = 0;

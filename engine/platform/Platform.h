@@ -24,6 +24,7 @@ public:
     virtual bool isHeadless() const = 0;
     // The renderer waits for the display when it shows a frame (the driver may still not wait).
     virtual bool hasVsync() const { return false; }
+    virtual void setVsync(bool on) { (void)on; }
     virtual void setFullscreen(bool fullscreen) { (void)fullscreen; }
     virtual bool isFullscreen() const { return false; }
 };

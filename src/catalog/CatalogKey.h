@@ -5,5 +5,12 @@
 // TextKey and PictureKey call, checks them against the data like a direct GameState look-up. At
 // run time a key the data lacks logs 'Missing key: ...' once, which fails the scene tests and the
 // e2e scripts.
-constexpr const char* TextKey(const char* key) { return key; }     // a system string
-constexpr const char* PictureKey(const char* key) { return key; }  // a resource (picture)
+
+// A system string's key.
+constexpr const char* TextKey(const char* key) {
+    return key;
+}
+// A resource's (a picture's) key.
+constexpr const char* PictureKey(const char* key) {
+    return key;
+}

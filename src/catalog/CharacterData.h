@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "catalog/Handle.h"
 #include "catalog/ResourceData.h"
 
-// One character kind: a family member, a challenger, a rival or a boss (data/character.json).
 class GameSystem;
 
-class CharacterData {
+// One character kind: a family member, a challenger, a rival or a boss (data/character.json).
+class CharacterData : public Trackable {
 public:
     explicit CharacterData(const Json::Value& record);
     // The catalog the record belongs to answers its texts (set when the catalog reads the record).

@@ -56,6 +56,7 @@ void GameSetting::Load() {
                                                                                     : LANGUAGE_KOREAN);
     musicVolume = Volume(root, "MUSIC_VOL");
     effectVolume = Volume(root, "EFFECT_VOL");
+    damagePreview = JsonInt(root, "DAMAGE_PREVIEW") == 1;
 }
 
 bool GameSetting::Save() const {
@@ -63,6 +64,8 @@ bool GameSetting::Save() const {
     root["LANGUAGE"] = static_cast<int>(language_);
     root["MUSIC_VOL"] = musicVolume;
     root["EFFECT_VOL"] = effectVolume;
+    // Written only when chosen, so the file of a player who never chose it stays as it was.
+    if (damagePreview) root["DAMAGE_PREVIEW"] = 1;
     return WriteJson(kSettingFile, root);
 }
 

@@ -43,6 +43,8 @@ public:
     // Volumes 0 to 10, written directly by the system menu.
     int musicVolume = 10;
     int effectVolume = 10;
+    // The tower shows over each enemy the damage of a blow each way (off unless chosen).
+    bool damagePreview = false;
 
 private:
     GameSetting();

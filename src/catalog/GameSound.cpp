@@ -1,6 +1,7 @@
 #include "catalog/GameSound.h"
 
 #include "catalog/GameSetting.h"
+#include "catalog/JsonRead.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "state/file/JsonFile.h"
@@ -21,9 +22,10 @@ void GameSound::Init() {
     }
     for (const auto& entry : list) {
         if (!entry.isObject()) continue;
-        const std::string id = entry.get("ID", "").asString();
+        // Checked reads: an ID or PATH of another type reads as a text or "", never throws.
+        const std::string id = JsonText(entry, "ID");
         if (id.empty()) continue;
-        table_[id] = entry.get("PATH", "").asString();
+        table_[id] = JsonText(entry, "PATH");
     }
 }
 

@@ -6,10 +6,12 @@
 #include <utility>
 #include <vector>
 
-// One item kind (data/item.json).
+#include "catalog/Handle.h"
+
 class GameSystem;
 
-class ItemData {
+// One item kind (data/item.json).
+class ItemData : public Trackable {
 public:
     enum Type {
         TYPE_OTHER = 0,

@@ -4,10 +4,12 @@
 
 #include <string>
 
-// One skill (data/skill.json). The ID is also the system-string key of its name.
+#include "catalog/Handle.h"
+
 class GameSystem;
 
-class SkillData {
+// One skill (data/skill.json). The ID is also the system-string key of its name.
+class SkillData : public Trackable {
 public:
     enum Type {
         TYPE_ATTACK = 0,

@@ -12,9 +12,11 @@
 #include "engine/render/Menu.h"
 #include "engine/render/MenuItem.h"
 #include "engine/render/Sprite.h"
+#include "festival/CardGameLayer.h"
 #include "frame/core/GameState.h"
 #include "frame/core/ScreenUtil.h"
 #include "state/GameData.h"
+#include "story/StoryLayer.h"
 #include "town/layer/BgLayer.h"
 #include "ui/CustomMessageBox.h"
 #include "ui/WidgetBuilder.h"
@@ -168,6 +170,12 @@ bool DownTownLayer::CreateTradeScreens() {
     forge_ = ForgeLayer::create(forgeBack);
     upgrade_ = UpgradeLayer::create(forgeBack);
     if (!shop_ || !sell_ || !forge_ || !upgrade_) return false;
+    card_ = CardGameLayer::create(CardGameLayer::TYPE_BAR, [this](eng::Ref* message) {
+        if (auto* key = dynamic_cast<eng::String*>(message)) CardCallback(key->getString());
+    });
+    if (!card_) return false;
+    card_->setPosition(eng::Vec2(0.0f, 0.0f));
+    panels_[PANEL_CARD]->addChild(card_);
     const std::pair<eng::Node*, int> screens[] = {
         {shop_, PANEL_BUY}, {sell_, PANEL_SELL}, {forge_, PANEL_MAKE}, {upgrade_, PANEL_UPGRADE}};
     const char* const names[] = {"shop_layer", "sell_layer", "forge_layer", "upgrade_layer"};
@@ -183,6 +191,25 @@ DownTownLayer::Background DownTownLayer::BackgroundOf(BgLayer* layer) {
     if (!layer) return {};
     // The layer lives as long as the scene that owns both it and downtown.
     return {[layer](const std::string& key) { layer->ChangeBg(key); }, [layer] { layer->RefreshBg(); }};
+}
+
+DownTownLayer::Story DownTownLayer::StoryOf(StoryLayer* layer) {
+    if (!layer) return {};
+    // The end callback is set before the jump, so a page that is over at once still ends here.
+    return {[layer](int page, std::function<void()> onEnd) {
+                layer->SetEndCallback(std::move(onEnd));
+                layer->setVisible(true);
+                layer->Goto(page);
+            },
+            [layer] { layer->setVisible(false); }};
+}
+
+void DownTownLayer::SetTown(eng::Node* town, BgLayer* background, StoryLayer* story) {
+    SetTown(town, BackgroundOf(background), StoryOf(story));
+}
+
+void DownTownLayer::SetChallenge(eng::Node* challenge, BgLayer* background, StoryLayer* story) {
+    SetChallenge(challenge, BackgroundOf(background), StoryOf(story));
 }
 
 void DownTownLayer::SetTown(eng::Node* town, const Background& background, const Story& story) {
@@ -205,6 +232,7 @@ eng::Node* DownTownLayer::BoxParent() {
 
 void DownTownLayer::Reset() {
     if (GameData* game = GameState::getGame()) game->CreateTownItem();
+    card_->ChangeMode(CardGameLayer::MODE_READY);
     setVisible(true);
     ChangeMode(mode_, false);
 }
@@ -308,10 +336,6 @@ void DownTownLayer::PushButton(eng::Ref* sender) {
             State()->Warning(BoxParent(), SystemText("NO_GOLD").c_str());
             return;
         }
-        if (!panels_[PANEL_CARD]->getChildByName("card_layer")) {
-            NotOpenYet();
-            return;
-        }
         if (game->IsTutorialDone(0) || !story_.play) {
             ChangeMode(MODE_CARD, true);
             return;
@@ -340,7 +364,8 @@ bool DownTownLayer::PushBackKey() {
             upgrade_->PushBack();
             break;
         case MODE_CARD:
-            CardCallback("back");
+            // As the forgive button: only between games, never in the middle of one.
+            if (card_->GetMode() == CardGameLayer::MODE_READY) CardCallback("back");
             break;
         case MODE_MAIN:
             PushButton(panels_[PANEL_MAIN]->findDescendantByName("back"));

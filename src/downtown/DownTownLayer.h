@@ -13,9 +13,11 @@ class Node;
 class Ref;
 }  // namespace eng
 class BgLayer;
+class CardGameLayer;
 class ForgeLayer;
 class SellLayer;
 class ShopLayer;
+class StoryLayer;
 class UpgradeLayer;
 
 // Downtown: four places (shop, bookstore, forge, bar), the screens inside them and the way back.
@@ -69,14 +71,20 @@ public:
     using LeaveCallback = std::function<void()>;
     // The hooks over the owner's background layer (the picture behind the town).
     static Background BackgroundOf(BgLayer* layer);
+    // The hooks over the owner's story layer: shown for the page, hidden when it is over.
+    static Story StoryOf(StoryLayer* layer);
 
     static DownTownLayer* create(const LeaveCallback& onLeave);
+    using eng::Layer::init;
     bool init(const LeaveCallback& onLeave);
 
     // The owner is a town (leaving asks first and ends the day) or a challenge run (leaving is
     // immediate); message boxes go to the owner node.
     void SetTown(eng::Node* town, const Background& background, const Story& story);
     void SetChallenge(eng::Node* challenge, const Background& background, const Story& story);
+    // The same with the owner's own background and story layers (either may be missing).
+    void SetTown(eng::Node* town, BgLayer* background, StoryLayer* story);
+    void SetChallenge(eng::Node* challenge, BgLayer* background, StoryLayer* story);
 
     // A visit: new stock, the card table back to its start, the layer shown in the mode it was left in.
     void Reset();
@@ -101,6 +109,7 @@ public:
     SellLayer* GetSellLayer() const { return sell_; }
     ForgeLayer* GetForgeLayer() const { return forge_; }
     UpgradeLayer* GetUpgradeLayer() const { return upgrade_; }
+    CardGameLayer* GetCardGameLayer() const { return card_; }
 
     const char* getDescription() const override { return "DownTownLayer"; }
 
@@ -129,6 +138,7 @@ private:
     SellLayer* sell_ = nullptr;
     ForgeLayer* forge_ = nullptr;
     UpgradeLayer* upgrade_ = nullptr;
+    CardGameLayer* card_ = nullptr;
     eng::Label* balloonLabel_ = nullptr;
     bool storyPlaying_ = false;
 };

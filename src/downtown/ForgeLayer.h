@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "catalog/Handle.h"
 #include "downtown/CraftLayerBase.h"
 
 class ItemData;
@@ -11,6 +12,7 @@ class ItemData;
 class ForgeLayer : public CraftLayerBase {
 public:
     static ForgeLayer* create(const Callback& callback);
+    using eng::Layer::init;
     bool init(const Callback& callback);
 
     // Copies the list of kinds and redraws.
@@ -36,7 +38,7 @@ private:
     void FinishWork(const ItemData* kind);
 
     std::vector<ItemData*> list_kinds_;
-    ItemData* selected_ = nullptr;
+    Handle<ItemData> selected_;
     eng::MenuItem* makeButton_ = nullptr;
     eng::MenuItem* makeAllButton_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "catalog/Handle.h"
 #include "downtown/TradeList.h"
 #include "engine/core/Layer.h"
 #include "frame/core/GameProtocol.h"
@@ -21,6 +22,7 @@ public:
     using Callback = std::function<void(const std::string& key)>;
 
     static SellLayer* create(const Callback& callback);
+    using eng::Layer::init;
     bool init(const Callback& callback);
 
     void Refresh();
@@ -47,5 +49,5 @@ private:
     eng::Label* goldLabel_ = nullptr;
     eng::Label* totalLabel_ = nullptr;
     InputNumberLayer* keypad_ = nullptr;
-    Item* selected_ = nullptr;
+    Handle<Item> selected_;
 };

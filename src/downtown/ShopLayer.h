@@ -22,6 +22,7 @@ public:
     using Callback = std::function<void(const std::string& key)>;
 
     static ShopLayer* create(const Callback& callback);
+    using eng::Layer::init;
     bool init(const Callback& callback);
 
     // Adopts the stock list (owned by the run) and redraws; a null list shows an empty shop.

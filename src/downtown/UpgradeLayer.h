@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "catalog/Handle.h"
 #include "downtown/CraftLayerBase.h"
 
 class Character;
@@ -18,6 +19,7 @@ struct UpgradeItem {
 class UpgradeLayer : public CraftLayerBase {
 public:
     static UpgradeLayer* create(const Callback& callback);
+    using eng::Layer::init;
     bool init(const Callback& callback);
 
     // Rebuilds the list of pieces and redraws.
@@ -39,6 +41,6 @@ private:
     bool IsMakeable() const;
 
     std::vector<UpgradeItem> items_;
-    Item* selected_ = nullptr;
+    Handle<Item> selected_;
     eng::MenuItem* upgradeButton_ = nullptr;
 };

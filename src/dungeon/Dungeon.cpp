@@ -5,6 +5,7 @@
 
 #include "catalog/CharacterData.h"
 #include "catalog/DungeonData.h"
+#include "catalog/GameSetting.h"
 #include "catalog/GameSound.h"
 #include "catalog/GameSystem.h"
 #include "catalog/ItemData.h"
@@ -35,6 +36,7 @@
 #include "frame/text/StringUtil.h"
 #include "state/Character.h"
 #include "state/GameData.h"
+#include "state/Skill.h"
 #include "ui/CustomMessageBox.h"
 #include "ui/EffectAnimation.h"
 #include "ui/TouchBlockLayer.h"
@@ -633,6 +635,62 @@ int Dungeon::GetIllusionCount() const {
     return count;
 }
 
+namespace {
+// The strongest blow of `attacker` on `defender` as a battle strikes it: the best attack skill, then
+// the dung and hunger souls.
+int StrongestBlow(const Character* attacker, const Character* defender) {
+    int best = 0;
+    for (const Skill* skill : attacker->GetAttackSkillList()) best = std::max(best, defender->ExpectDamage(attacker, skill));
+    if (attacker->IsDung() && attacker->HasSkill("DUNG_SOUL"))
+        best *= 3;
+    else if (attacker->IsHungry() && attacker->HasSkill("HUNGRY_SOUL"))
+        best *= 2;
+    return best;
+}
+}  // namespace
+
+std::string Dungeon::DamagePreviewText(const Character* fighter, const Character* enemy) {
+    std::string text = Text("DAMAGE_PREVIEW_LINE");
+    const bool known = fighter && enemy && fighter->GetData() && enemy->GetData();
+    ReplaceString(text, "{D}", known ? Number2String(StrongestBlow(fighter, enemy)) : std::string("?"));
+    ReplaceString(text, "{T}", known ? Number2String(StrongestBlow(enemy, fighter)) : std::string("?"));
+    return text;
+}
+
+void Dungeon::RefreshDamagePreview() {
+    const bool on = GameSetting::getInstance()->damagePreview;
+    const Character* fighter = nullptr;
+    for (const Character* member : GetParty())
+        if (member->GetHp() >= 1) {
+            fighter = member;
+            break;
+        }
+    for (eng::Node* child : objectNode_->getChildren()) {
+        auto* unit = dynamic_cast<Unit*>(child);
+        if (!unit || unit->GetData()->GetType() != UnitData::TYPE_ENEMY) continue;
+        eng::Node* preview = unit->getChildByName(kPreviewName);
+        if (!on) {
+            if (preview) preview->setVisible(false);
+            continue;
+        }
+        if (!preview) {
+            preview = eng::LayerColor::create(eng::Color4B(40, 30, 30, 190), 64.0f, 40.0f);
+            if (!preview) continue;
+            preview->setName(kPreviewName);
+            // Not tinted with a red or dark enemy.
+            unit->setCascadeColorEnabled(false);
+            unit->addChild(preview, 5);
+            if (eng::Label* label = CreateLabel(preview, "", 32.0f, 20.0f, 15, eng::Color3B::WHITE, 1, 1))
+                label->setName("text");
+        }
+        preview->setVisible(true);
+        // Above the enemy; below it on the top row, where above is off the map.
+        preview->setPosition(0.0f, unit->GetMapY() == 0 ? -40.0f : 64.0f);
+        if (auto* label = dynamic_cast<eng::Label*>(preview->getChildByName("text")))
+            label->setString(DamagePreviewText(fighter, static_cast<const Character*>(unit->getUserData())));
+    }
+}
+
 // ---------------------------------------------------------------- fog
 
 void Dungeon::EraseFog(int x, int y) {
@@ -693,6 +751,7 @@ void Dungeon::ChangeMode(int mode) {
             if (panel_) panel_->Refresh();
             RefreshStatus();
             HeroActionCheck();
+            RefreshDamagePreview();
             break;
         case MODE_WALK:
             show({statusNode_, walkCancel_, touchBlock_, panel_});

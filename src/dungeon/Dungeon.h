@@ -106,6 +106,11 @@ public:
 
     virtual void RefreshStatus();
     void RefreshMapObject();
+    // With the damage preview on: over each enemy, the blow the party's first standing member
+    // would deal and take; "?" where it cannot be told.
+    void RefreshDamagePreview();
+    static std::string DamagePreviewText(const Character* fighter, const Character* enemy);
+    static constexpr const char* kPreviewName = "preview";
 
     // --- modes, walking and objects ---
     virtual void ChangeMode(int mode);

@@ -16,6 +16,7 @@
 #include "frame/HouseAdCard.h"
 #include "frame/LogoScene.h"
 #include "frame/SceneManager.h"
+#include "state/GameData.h"
 #include "state/SaveCheck.h"
 #include "state/file/SaveContainer.h"
 #include "system/SystemLayer.h"
@@ -87,6 +88,17 @@ eng::Scene* AppDelegate::CreateFirstScene() const {
     if (options_.gallery) {
         LogoScene::LoadGame();
         return GalleryScene::createScene();
+    }
+    if (options_.scene >= 0) {
+        // A tester's way in: the catalog and atlases as the logo loads them, a new story run, then
+        // the scene straight from its factory.
+        LogoScene::LoadGame();
+        GameState::getInstance()->CreateGame();
+        GameState::getGame()->NewGame();
+        eng::Scene* scene = GameState::getInstance()->GetSceneManager()->GetNextScene(
+            options_.scene, options_.sceneParameters, SceneManagerBase::EFFECT_NONE, 0.0f);
+        if (!scene) eng::log("[AppDelegate] Scene %d could not be made from its parameters", options_.scene);
+        return scene;
     }
     return LogoScene::createScene();
 }

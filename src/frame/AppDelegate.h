@@ -1,5 +1,7 @@
 #pragma once
 
+#include <json/json.h>
+
 #include <string>
 
 #include "engine/core/Application.h"
@@ -18,6 +20,8 @@ public:
         std::string language;       // --lang KOR|ENG: overrides the stored and the device language
         std::string ads = "house";  // --ads house|none
         bool gallery = false;       // --gallery: the widget gallery instead of the logo
+        int scene = -1;             // --scene N: that scene with a new story run instead of the logo
+        Json::Value sceneParameters;  // --params JSON: the scene's parameters (an object)
     };
 
     AppDelegate();

@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
+
+#include "frame/SceneManager.h"
 
 namespace {
 bool ParseSeed(const std::string& text, unsigned int& seed) {
@@ -28,6 +31,52 @@ bool ParseWindow(const std::string& text, int& width, int& height) {
     height = h;
     return true;
 }
+// A scene number that has a factory (a number the game does not have, or has not built yet, is
+// refused with the list of those it has).
+bool ParseScene(const std::string& text, int& scene, std::string& error) {
+    unsigned int number = 0;
+    if (!ParseSeed(text, number) || number > 9999) {
+        error = "--scene needs a scene number";
+        return false;
+    }
+    const auto& factories = SceneManager::Factories();
+    if (!factories.count(static_cast<int>(number))) {
+        std::string known;
+        for (const auto& row : factories) known += (known.empty() ? "" : ", ") + std::to_string(row.first);
+        error = "--scene " + text + ": no such scene (the scenes: " + known + ")";
+        return false;
+    }
+    scene = static_cast<int>(number);
+    return true;
+}
+
+// A JSON object of scene parameters, at most 64 KB.
+bool ParseParameters(const std::string& text, Json::Value& parameters, std::string& error) {
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    builder["failIfExtra"] = true;
+    builder["rejectDupKeys"] = true;
+    std::string why;
+    std::istringstream in(text);
+    Json::Value value;
+    if (text.size() > 65536 || !Json::parseFromStream(builder, in, &value, &why)) {
+        // The reader's report ("* Line 1, Column 15\n  Syntax error: ...") on one line.
+        std::string reason;
+        for (char c : why) {
+            if (c == '\n' || c == '*') c = ' ';
+            if (c != ' ' || (!reason.empty() && reason.back() != ' ')) reason += c;
+        }
+        while (!reason.empty() && reason.back() == ' ') reason.pop_back();
+        error = "--params is not valid JSON" + (reason.empty() ? std::string() : ": " + reason);
+        return false;
+    }
+    if (!value.isObject()) {
+        error = "--params needs a JSON object, such as '{\"PAGE\":3000}'";
+        return false;
+    }
+    parameters = value;
+    return true;
+}
 }  // namespace
 
 std::string CommandLine::Usage(const std::string& dataFolder) {
@@ -46,8 +95,12 @@ std::string CommandLine::Usage(const std::string& dataFolder) {
                "  --window WxH        the window (or headless screen) size, default 1136x852;\n"
                "                      wider than 1.775 : 1 (1280x720, 1920x1080) lays out the wide design\n"
                "  --verbose           log the frame rate, frame time and CPU share once a minute\n"
-               "  --gallery           the widget gallery (a developer screen)\n"
                "  --help              this text\n"
+               "\n"
+               "Developer options:\n"
+               "  --gallery           the widget gallery\n"
+               "  --scene N           open scene N directly with a new story run\n"
+               "  --params JSON       the scene's parameters, a JSON object, e.g. --scene 7 --params '{\"PAGE\":3000}'\n"
                "\n"
                "Keys:\n"
                "  mouse or touch      tap\n"
@@ -89,6 +142,13 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
             cl.verbose = true;
         } else if (arg == "--gallery") {
             cl.app.gallery = true;
+        } else if (arg == "--scene") {
+            std::string v = value("--scene");
+            if (cl.error.empty()) ParseScene(v, cl.app.scene, cl.error);
+        } else if (arg == "--params") {
+            std::string v = value("--params");
+            if (cl.error.empty()) ParseParameters(v, cl.app.sceneParameters, cl.error);
+            cl.sceneParameters = cl.error.empty();
         } else if (arg == "--seed") {
             std::string v = value("--seed");
             if (cl.error.empty() && !ParseSeed(v, cl.app.seed)) cl.error = "--seed needs a number from 0 to 4294967295";
@@ -114,9 +174,12 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
         }
     }
     if (cl.error.empty() && cl.demo && !cl.script.empty()) cl.error = "--demo and --script exclude each other";
+    if (cl.error.empty() && cl.sceneParameters && cl.app.scene < 0) cl.error = "--params needs --scene";
+    if (cl.error.empty() && cl.app.gallery && cl.app.scene >= 0) cl.error = "--gallery and --scene exclude each other";
     // Nothing would ever end a headless run without a script: it plays the demo.
     if (cl.error.empty() && cl.headless && cl.script.empty() && !cl.demo) {
         if (cl.app.gallery) cl.error = "--headless --gallery needs a --script to end";
+        else if (cl.app.scene >= 0) cl.error = "--headless --scene needs a --script to end";
         else cl.demo = cl.demoImplied = true;
     }
     return cl;

@@ -18,6 +18,7 @@ struct CommandLine {
     std::string shots;          // --shots DIR: where the demo writes its screenshots
     std::string dataDir;        // --data-dir DIR (or HEARTHTOWER_DATA_DIR)
     std::string assetDir;       // --assets DIR (or HEARTHTOWER_ASSET_DIR)
+    bool sceneParameters = false;  // --params given (it needs --scene)
     AppDelegate::Options app;
     std::string error;          // set when the command line cannot be used
 

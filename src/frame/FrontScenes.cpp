@@ -29,6 +29,7 @@ namespace {
 constexpr int kChallengeSlot = 99;
 constexpr int kStorySlots = 6;
 constexpr int kPulseTag = 1;
+constexpr int kOpeningPage = 100;
 const char kVersion[] = "Ver2.12k";
 // A light text on the title's dark ground.
 const eng::Color3B kVersionColour(236, 232, 255);
@@ -230,7 +231,7 @@ void TitleScene::GoTo(int scene) {
     if (!box) return;
     box->setName("unavailable");
     box->setPosition(eng::Vec2(0.0f, 0.0f));
-    addChild(box, 10000);
+    addChild(box, Z_SCENE_QUESTION);
 }
 
 void TitleScene::Start(eng::Ref*) {
@@ -250,10 +251,12 @@ void TitleScene::Continue(eng::Ref*) {
 void TitleScene::NewStory(eng::Ref*) {
     State()->CreateGame();
     if (GameData* game = GameState::getGame()) game->NewGame();
-    Json::Value move(Json::objectValue);
-    move["NEXT_SCENE"] = SCENE_TOWN;
-    move["TEXT"] = "LOADING";
-    State()->NextScene(SCENE_MOVE, move);
+    // A new family first hears the old tale, then arrives in the first town.
+    Json::Value opening(Json::objectValue);
+    opening["PAGE"] = kOpeningPage;
+    opening["NEXT_SCENE"] = SCENE_TOWN;
+    opening["BACK"] = "FIRST_BACK";
+    State()->NextScene(SCENE_STORY, opening);
 }
 
 void TitleScene::LoadStory(eng::Ref*) {

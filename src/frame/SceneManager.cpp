@@ -4,9 +4,14 @@
 
 #include "engine/core/Scene.h"
 #include "dungeon/Dungeon.h"
+#include "challenge/ChallengeCharacter.h"
+#include "challenge/FameHall.h"
+#include "challenge/FinalAnswer.h"
+#include "challenge/NewFameHall.h"
 #include "engine/core/TransitionFade.h"
 #include "festival/BoatRace.h"
 #include "festival/CardGame.h"
+#include "festival/FoodEating.h"
 #include "frame/FrontScenes.h"
 #include "story/Story.h"
 #include "town/Town.h"
@@ -27,10 +32,15 @@ void SceneManager::RegisterScenes() {
              const std::string text = p.isObject() && p["TEXT"].isString() ? p["TEXT"].asString() : "";
              return MoveScene::createScene(next, text);
          }},
+        {SCENE_FOOD_EATING, [](const Json::Value&) { return FoodEating::scene(); }},
         {SCENE_BOAT_RACE, [](const Json::Value&) { return BoatRace::scene(); }},
         {SCENE_CARD_GAME, [](const Json::Value&) { return CardGame::scene(); }},
         {SCENE_TOWN, [](const Json::Value&) { return Town::scene(); }},
         {SCENE_STORY, [](const Json::Value& p) { return Story::scene(p); }},
+        {SCENE_FINAL_ANSWER, [](const Json::Value&) { return FinalAnswer::scene(); }},
+        {SCENE_FAME_HALL, [](const Json::Value&) { return FameHall::scene(); }},
+        {SCENE_NEW_FAME_HALL, [](const Json::Value& p) { return NewFameHall::scene(p); }},
+        {SCENE_CHALLENGE_CHARACTER, [](const Json::Value&) { return ChallengeCharacter::scene(); }},
     };
     for (const auto& [scene, factory] : rows) SceneManagerBase::SetFactory(scene, factory);
 }

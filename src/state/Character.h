@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/Handle.h"
 #include "state/Item.h"
 #include "state/Skill.h"
 
@@ -13,7 +14,7 @@ class CharacterData;
 
 // A family member, a challenger or a hall-of-fame entry at run time. It owns its skills and what it
 // has equipped.
-class Character {
+class Character : public Trackable {
 public:
     static constexpr int kExpPerLevel = 100;
 

@@ -414,7 +414,7 @@ bool GameData::LoadCore(Json::Value& data) {
         for (const auto& name : assets.getMemberNames()) {
             auto it = assets_.find(name);
             if (it == assets_.end()) continue;
-            const Json::Value& value = assets[name];
+            const Json::Value& value = JsonMember(assets, name.c_str());
             if (!value.isNumeric() || value.isBool()) {
                 eng::log("[GameData::LoadCore] ASSET %s is not a number, ignored", name.c_str());
                 continue;
@@ -427,11 +427,11 @@ bool GameData::LoadCore(Json::Value& data) {
         for (const auto& name : texts.getMemberNames()) {
             auto it = textAssets_.find(name);
             if (it == textAssets_.end()) continue;
-            if (!texts[name].isString()) {
+            if (!JsonMember(texts, name.c_str()).isString()) {
                 eng::log("[GameData::LoadCore] TEXT_ASSET %s is not a text, ignored", name.c_str());
                 continue;
             }
-            it->second->Set(JsonText(texts[name]));
+            it->second->Set(JsonText(texts, name.c_str()));
         }
     }
 

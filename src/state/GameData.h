@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalog/Asset.h"
+#include "catalog/Handle.h"
 #include "catalog/TextAsset.h"
 #include "state/Character.h"
 #include "state/GameDataBase.h"
@@ -19,7 +20,7 @@ class ItemData;
 
 // The state of one run: counters, texts, the family and the tower party, the items, the unique
 // items found, the tutorials seen and the current nation's shop and bookstore stock.
-class GameData : public GameDataBase {
+class GameData : public GameDataBase, public Trackable {
 public:
     struct DungeonInfo {
         int x = 0;

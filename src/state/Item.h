@@ -6,10 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "catalog/Handle.h"
+
 class ItemData;
 
 // An owned item: a stack, or one weapon or armour whose count is 1 + its upgrade level.
-class Item {
+class Item : public Trackable {
 public:
     Item(ItemData* data, int count) : data_(data), count_(count) {}
     // From a save record {ID, COUNT}.

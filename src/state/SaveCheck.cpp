@@ -20,7 +20,7 @@ std::string Key(const std::string& where, const char* key) {
 // A member that, when present, must be an integer in range (missing reads as 0 and is fine).
 std::string OptionalInt(const Json::Value& object, const char* key, int low, int high, const std::string& where) {
     if (!object.isMember(key)) return {};
-    if (JsonIntIn(object[key], low, high)) return {};
+    if (JsonIntIn(JsonMember(object, key), low, high)) return {};
     return Key(where, key) + " is not a whole number from " + std::to_string(low) + " to " + std::to_string(high);
 }
 
@@ -31,7 +31,7 @@ std::string RequiredInt(const Json::Value& object, const char* key, int low, int
 
 std::string RequiredText(const Json::Value& object, const char* key, const std::string& where) {
     if (!object.isMember(key)) return Key(where, key) + " is missing";
-    if (!JsonIsText(object[key])) return Key(where, key) + " is not a text";
+    if (!JsonIsText(JsonMember(object, key))) return Key(where, key) + " is not a text";
     return {};
 }
 
@@ -57,7 +57,7 @@ std::string CheckMember(const Json::Value& member, const std::string& where) {
     if (std::string e = OptionalInt(member, "LOVE", 0, 5, where); !e.empty()) return e;
     for (const char* key : {"WEAPON", "WEAPON2", "ARMOR"})
         if (member.isMember(key))
-            if (std::string e = CheckItem(member[key], Key(where, key)); !e.empty()) return e;
+            if (std::string e = CheckItem(JsonMember(member, key), Key(where, key)); !e.empty()) return e;
     return {};
 }
 
@@ -87,14 +87,14 @@ std::string CheckRun(SaveCheck::Kind kind, const Json::Value& data) {
     const Json::Value& assets = JsonMember(data, "ASSET");
     if (!assets.isObject()) return "ASSET is not an object";
     for (const auto& name : assets.getMemberNames())
-        if (!JsonIntIn(assets[name], kMin, kMax)) return "ASSET." + name + " is not a whole number";
+        if (!JsonIntIn(JsonMember(assets, name.c_str()), kMin, kMax)) return "ASSET." + name + " is not a whole number";
     const int mode = JsonInt(assets, "GAME_MODE");
     if (kind == SaveCheck::KIND_STORY && mode != kStoryMode) return "this is a challenge run, not a story run";
     if (kind == SaveCheck::KIND_CHALLENGE && mode != kChallengeMode) return "this is not a challenge run";
     const Json::Value& texts = JsonMember(data, "TEXT_ASSET");
     if (!texts.isObject()) return "TEXT_ASSET is not an object";
     for (const auto& name : texts.getMemberNames())
-        if (!JsonIsText(texts[name])) return "TEXT_ASSET." + name + " is not a text";
+        if (!JsonIsText(JsonMember(texts, name.c_str()))) return "TEXT_ASSET." + name + " is not a text";
     if (std::string e = CheckFamily(data); !e.empty()) return e;
     const Json::Value& items = JsonMember(data, "ITEM");
     if (!items.isArray()) return "ITEM is not a list";

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "catalog/Handle.h"
+
 class SkillData;
 
 // A learned skill with its level. A locked skill is forgotten until the run is next loaded.
-class Skill {
+class Skill : public Trackable {
 public:
     Skill(SkillData* data, int level) : data_(data), level_(level) {}
 

@@ -88,6 +88,8 @@ bool SystemLayer::init(int type) {
             deleteScreen_->SetBackCallback([this](eng::Ref* s) { CloseSaveLoad(s); });
             addChild(deleteScreen_, Z_POPUP);
         }
+    } else {
+        RefreshPreviewSetting();
     }
 
     eng::MenuItem* close =
@@ -258,6 +260,27 @@ eng::MenuItem* SystemLayer::CreateLanguageButton(eng::Menu* menu, int index, flo
         item->setCallback([this](eng::Ref* s) { SetLanguage(s); });
     }
     return item;
+}
+
+void SystemLayer::RefreshPreviewSetting() {
+    const float w = visibleSize_.width, y = visibleSize_.height - 320;
+    if (!MakeRow(previewRow_, "preview", y, Text("DAMAGE_PREVIEW"))) return;
+    eng::Menu* menu = AddMenu(previewRow_, 30);
+    if (!menu) return;
+    menu->setName("menu");
+    const bool on = GameSetting::getInstance()->damagePreview;
+    for (const bool choice : {true, false}) {
+        const ResourceData& picture = State()->GetResource(choice == on ? "OK_BUTTON" : "DISABLE_BUTTON");
+        eng::MenuItem* item = CreateTextMenuItem(menu, picture, picture, Text(choice ? "SETTING_ON" : "SETTING_OFF"),
+                                                 choice ? w / 2 : w / 2 + 200, y, 24, eng::Color3B::BLACK, 10, -1);
+        if (!item) continue;
+        item->setName(choice ? "preview_on" : "preview_off");
+        if (choice == on) continue;
+        item->setCallback([this, choice](eng::Ref*) {
+            GameSetting::getInstance()->damagePreview = choice;
+            RefreshPreviewSetting();
+        });
+    }
 }
 
 void SystemLayer::SetLanguage(eng::Ref* sender) {

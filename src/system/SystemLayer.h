@@ -39,6 +39,8 @@ public:
     void RefreshVolume(const std::string& name);
     void RefreshLanguageSetting();
     eng::MenuItem* CreateLanguageButton(eng::Menu* menu, int index, float x, float y);
+    // The tower's damage preview, on or off (the town's menu).
+    void RefreshPreviewSetting();
     void RemoveFile(eng::Ref* sender);
     void RemoveFileCore(eng::Ref* key);
     void MenuBack(eng::Ref* sender);
@@ -82,6 +84,7 @@ private:
     eng::Node* musicRow_ = nullptr;
     eng::Node* soundRow_ = nullptr;
     eng::Node* languageRow_ = nullptr;
+    eng::Node* previewRow_ = nullptr;
     int shownLanguage_ = 0;
     SaveLoadLayer* deleteScreen_ = nullptr;
     eng::Node* picker_ = nullptr;

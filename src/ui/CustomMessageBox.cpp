@@ -3,6 +3,7 @@
 #include "catalog/CatalogKey.h"
 #include "engine/core/String.h"
 #include "frame/core/GameState.h"
+#include "ui/Messages.h"
 
 namespace {
 
@@ -13,9 +14,9 @@ struct StandardButton {
     const char* pictureKey;
     eng::Color3B color;
 };
-constexpr StandardButton kOkButton{TextKey("OK"), "OK", PictureKey("OK_BUTTON"), eng::Color3B(125, 127, 255)};
-constexpr StandardButton kCloseButton{TextKey("OK"), "CLOSE", PictureKey("OK_BUTTON"), eng::Color3B(125, 127, 255)};
-constexpr StandardButton kCancelButton{TextKey("CANCEL"), "CANCEL", PictureKey("CANCEL_BUTTON"), eng::Color3B(205, 40, 37)};
+constexpr StandardButton kOkButton{TextKey("OK"), msg::kOk, PictureKey("OK_BUTTON"), eng::Color3B(125, 127, 255)};
+constexpr StandardButton kCloseButton{TextKey("OK"), msg::kClose, PictureKey("OK_BUTTON"), eng::Color3B(125, 127, 255)};
+constexpr StandardButton kCancelButton{TextKey("CANCEL"), msg::kCancel, PictureKey("CANCEL_BUTTON"), eng::Color3B(205, 40, 37)};
 
 ButtonData MakeButton(const StandardButton& standard) {
     return ButtonData{GameState::getInstance()->GetSystemString(standard.textKey), standard.key,
@@ -43,7 +44,7 @@ CustomMessageBox* CustomMessageBox::create(const BoxData& data) {
         return nullptr;
     }
     box->autorelease();
-    if (data.callback) data.callback(eng::String::create("POPUP"));
+    if (data.callback) data.callback(eng::String::create(msg::kPopup));
     return box;
 }
 

@@ -9,8 +9,10 @@
 #include "downtown/ForgeLayer.h"
 #include "downtown/ShopLayer.h"
 #include "engine/render/Label.h"
+#include "engine/render/MenuItem.h"
 #include "engine/render/Sprite.h"
 #include "frame/core/GameState.h"
+#include "story/StoryLayer.h"
 #include "town/layer/BgLayer.h"
 #include "ui/WidgetBuilder.h"
 
@@ -137,18 +139,35 @@ TEST_F(Downtown, BarTalkPlaysOneOfTheNationsPagesAndComesBack) {
     EXPECT_LE(pages[1], 5993);
 }
 
-TEST_F(Downtown, CardsNeedGoldAndSayWhenTheTableIsNotOpen) {
+TEST_F(Downtown, CardsNeedGoldAndTheirTutorialPlaysOncePerRun) {
     ASSERT_TRUE(Tap("downtown/bar"));
     run_->SetAsset("GOLD", 0);
     ASSERT_TRUE(Tap("downtown/bar_card"));
     EXPECT_EQ(game_->Text("town/warning"), "Not enough gold.");
+    EXPECT_EQ(layer->GetMode(), DownTownLayer::MODE_BAR);
     ASSERT_TRUE(Tap("town/warning/CLOSE"));
+
     run_->SetAsset("GOLD", 100);
     ASSERT_TRUE(Tap("downtown/bar_card"));
-    EXPECT_EQ(game_->Text("town/warning"), "This isn't open yet.");
-    EXPECT_TRUE(pages.empty());
-    EXPECT_FALSE(run_->IsTutorialDone(0));
+    EXPECT_EQ(pages, std::vector<int>{1003});
+    EXPECT_TRUE(run_->IsTutorialDone(0));
+    pageEnd();
+    game_->Frames(1);
+    EXPECT_EQ(layer->GetMode(), DownTownLayer::MODE_CARD);
+    EXPECT_TRUE(Shown("downtown/card_game/forgive"));
+    EXPECT_EQ(backgrounds.back(), "BG_TABLE");
+    EXPECT_EQ(Music(), "BGM_PUB");
+
+    // The table's own rules come up the first time in a run; then the player may leave.
+    ASSERT_TRUE(Shown("downtown/card_game/howto"));
+    ASSERT_TRUE(Tap("downtown/card_game/howto/howto_ok"));
+    game_->Seconds(0.6f);
+    ASSERT_TRUE(Tap("downtown/card_game/forgive"));
     EXPECT_EQ(layer->GetMode(), DownTownLayer::MODE_BAR);
+    EXPECT_EQ(Music(), "BGM_TOWN1");
+    ASSERT_TRUE(Tap("downtown/bar_card"));
+    EXPECT_EQ(pages.size(), 1u);  // straight to the table the second time
+    EXPECT_EQ(layer->GetMode(), DownTownLayer::MODE_CARD);
 }
 
 // The back key walks back the way the buttons do, and leaves a running bar page alone.
@@ -210,6 +229,36 @@ TEST_F(Downtown, WithoutAStoryLayerTheTalksAreNotOpenYet) {
     ASSERT_TRUE(Tap("downtown/bar_talk"));
     EXPECT_EQ(game_->Text("town/warning"), "This isn't open yet.");
     EXPECT_TRUE(Shown("downtown/bar_panel"));
+}
+
+// The town's own story layer plays the landlady's talk to its end, then the bar is back.
+TEST_F(Downtown, TheStoryLayerReadsATalkToItsEnd) {
+    StoryLayer* story = StoryLayer::create();
+    ASSERT_NE(story, nullptr);
+    story->setVisible(false);
+    town->addChild(story, 200);
+    layer->SetTown(town, static_cast<BgLayer*>(nullptr), story);
+    ASSERT_TRUE(Tap("downtown/bar"));
+    ASSERT_TRUE(Tap("downtown/bar_talk"));
+    EXPECT_TRUE(story->isVisible());
+    EXPECT_FALSE(Shown("downtown/bar_panel"));
+    // A player taps twice a line: once to finish the writing, once to go on.
+    const auto tap = [this](eng::Node* node) {
+        const eng::Rect box = node->getBoundingBox();
+        const eng::Vec2 at = node->getParent()->convertToWorldSpace(eng::Vec2(box.getMidX(), box.getMidY()));
+        const eng::Vec2 origin = eng::Director::getInstance()->getVisibleOrigin();
+        game_->TapAt(at.x - origin.x, at.y - origin.y);
+    };
+    for (int i = 0; i < 20 && story->isVisible(); ++i) {
+        if (story->IsWaitingForTap()) {
+            if (story->IsWriting()) tap(story->GetContinueItem());
+            tap(story->GetContinueItem());
+        }
+        game_->Seconds(0.2f);
+    }
+    EXPECT_FALSE(story->isVisible());
+    EXPECT_TRUE(Shown("downtown/bar_panel/madam"));
+    EXPECT_TRUE(Shown("downtown/bottom_panel/main"));
 }
 
 // In a challenge run the way back leaves at once, to the tower's music.

@@ -146,6 +146,38 @@ TEST_F(Forge, RecipesOfManyMaterialsAndOfWeaponsAreCheckedAsTheyArePaid) {
     EXPECT_EQ(Owned("MAT_WOOD"), 0);
 }
 
+// Make-all counts whole batches of every material; a dish of no materials makes none.
+TEST_F(Forge, MakeAllCountsWholeBatches) {
+    struct Case {
+        const char* recipe;
+        int fish, salt;  // owned before
+        int times, fishLeft, saltLeft;
+    };
+    const Case cases[] = {
+        {"MAT_FISH:2 MAT_SALT:1", 7, 5, 3, 1, 2},
+        {"MAT_FISH:2 MAT_SALT:1", 1, 5, 0, 1, 5},
+        {"MAT_FISH:0 MAT_SALT:2", 4, 5, 2, 4, 1},  // a need of 0 limits nothing
+        {"", 7, 5, 0, 7, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recipe);
+        while (!run_->GetItemList().empty()) run_->DropItem(run_->GetItemList().front().get(), 1000);
+        run_->GetItem(Kind("MAT_FISH"), c.fish, true);
+        run_->GetItem(Kind("MAT_SALT"), c.salt, true);
+        Json::Value record;
+        record["ID"] = "TEST_DISH";
+        record["TYPE"] = "FOOD";
+        record["MATERIAL"] = c.recipe;
+        const ItemData dish(record);
+        const auto needs = crafting::Needs(&dish);
+        const int times = crafting::AffordableTimes(*run_, needs);
+        EXPECT_EQ(times, c.times);
+        crafting::PayMaterials(*run_, needs, times);
+        EXPECT_EQ(Owned("MAT_FISH"), c.fishLeft);
+        EXPECT_EQ(Owned("MAT_SALT"), c.saltLeft);
+    }
+}
+
 TEST_F(Forge, AnimationsRunTheirThreeFramesForever) {
     eng::Sprite* cook = forge->GetCookSprite();
     ASSERT_NE(cook, nullptr);

@@ -1,8 +1,11 @@
 #include "TowerFixture.h"
 
+#include "catalog/GameSetting.h"
 #include "catalog/TileData.h"
 #include "dungeon/grid/BattleMap.h"
 #include "engine/tilemap/TMXLayer.h"
+#include "state/Skill.h"
+#include "system/SystemLayer.h"
 
 namespace {
 
@@ -422,15 +425,32 @@ TEST_F(Tower, ABrokenFloorSendsThePartyHomeWithAMessage) {
         EXPECT_EQ(Run()->GetAsset("TURN"), turn + 1) << c.name;
         GameState::getInstance()->SetSceneSwitcher({});
     }
-    // A floor whose map file is missing.
-    {
+    // A map file that is missing, one that is damaged, one whose land names an unknown tile.
+    const auto file = [&](int floor) {
+        return std::filesystem::path(game->dataDir()) / "testmaps/map" / ("test_floor" + std::to_string(floor) + ".tmx");
+    };
+    const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> files = {
+        {"missing", [](const std::filesystem::path& f) { std::filesystem::remove(f); }},
+        {"damaged", [](const std::filesystem::path& f) { std::ofstream(f) << "<map width=\"3\" height"; }},
+        {"unknown land",
+         [](const std::filesystem::path& f) {
+             std::ifstream in(f);
+             std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+             in.close();
+             const size_t at = text.find("<data encoding=\"csv\">") + 21;
+             text.replace(at, 1, "77");
+             std::ofstream(f) << text;
+         }},
+    };
+    for (const auto& [what, spoil] : files) {
         const int floor = FixedFloor({"S.T"});
-        std::filesystem::remove(std::filesystem::path(game->dataDir()) / "testmaps/map" /
-                                ("test_floor" + std::to_string(floor) + ".tmx"));
+        spoil(file(floor));
+        eng::LogCapture log;
         Dungeon* d = Open(8, floor);
-        ASSERT_NE(d, nullptr);
-        EXPECT_TRUE(d->IsBroken());
-        EXPECT_TRUE(game->Find("dungeon/refused"));
+        ASSERT_NE(d, nullptr) << what;
+        EXPECT_TRUE(d->IsBroken()) << what;
+        EXPECT_TRUE(game->Find("dungeon/refused")) << what;
+        EXPECT_EQ(log.lines().size(), 1u) << what << ": " << (log.lines().empty() ? "" : log.lines().front());
     }
 }
 
@@ -463,7 +483,175 @@ TEST_F(Tower, StatusLineInKorean) {
     Dungeon* d = Open(0, 3);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(game->Text("dungeon/status/floor_name"), "새싹 탑 3층");
-    game->Shot("/tmp/tower_kor.png");
+    }
+
+}  // namespace
+
+namespace {
+
+TEST_F(Tower, TheDamagePreviewShowsOverEachEnemyWhenChosen) {
+    Boot();
+    Party({"HERO"});
+    GameSetting::getInstance()->damagePreview = false;
+    Dungeon* d = Open(0, 1);
+    ASSERT_NE(d, nullptr);
+    Unit* enemy = Object("ENEMY");
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ(enemy->getChildByName(Dungeon::kPreviewName), nullptr);
+
+    GameSetting::getInstance()->damagePreview = true;
+    d = Open(0, 1);
+    ASSERT_NE(d, nullptr);
+    enemy = Object("ENEMY");
+    ASSERT_NE(enemy, nullptr);
+    eng::Node* preview = enemy->getChildByName(Dungeon::kPreviewName);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    Character* hero = Run()->GetDungeonInfo().party[0];
+    auto* foe = static_cast<Character*>(enemy->getUserData());
+    ASSERT_NE(foe, nullptr);
+    // The level-1 hero's best blow on the tutorial's level-1 guard, and the guard's on the hero.
+    EXPECT_EQ(game->Text("dungeon/objects/ENEMY/preview/text"), "Hit 3\nHurt 1");
+    EXPECT_EQ(Dungeon::DamagePreviewText(hero, foe), "Hit 3\nHurt 1");
+    EXPECT_EQ(Dungeon::DamagePreviewText(hero, nullptr), "Hit ?\nHurt ?");
+        GameSetting::getInstance()->damagePreview = false;
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST_F(Tower, TheTownsSystemMenuTurnsTheDamagePreviewOnAndKeepsIt) {
+    Boot();
+    GameSetting::getInstance()->damagePreview = false;
+    SystemLayer* menu = SystemLayer::create(SystemLayer::TYPE_TOWN);
+    ASSERT_NE(menu, nullptr);
+    menu->setName("system");
+    game->Running()->addChild(menu, 5000);
+    menu->setVisible(true);
+    game->Frames(2);
+    ASSERT_TRUE(game->Find("system/preview/menu/preview_on"));
+    EXPECT_EQ(game->Text("system/preview/caption"), "Damage preview");
+    game->Tap("system/preview/menu/preview_on");
+    EXPECT_TRUE(GameSetting::getInstance()->damagePreview);
+    menu->setVisible(false);  // closing the menu saves the settings
+    GameSetting::getInstance()->damagePreview = false;
+    GameSetting::getInstance()->Load();
+    EXPECT_TRUE(GameSetting::getInstance()->damagePreview);
+    GameSetting::getInstance()->damagePreview = false;
+    GameSetting::getInstance()->Save();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Tower, SignsPortalsTreasuresDoorsAndIllusionsOnAFixedFloor) {
+    Boot();
+    Party({"FATHER"});  // no FEEL_TRAP: the floor opens without the warning
+    const int floor = FixedFloor({"S.i.P", ".....", "D.R..", "fM..T"});
+    Dungeon* d = Open(8, floor);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetIllusionCount(), 2);
+    EXPECT_FALSE(PromptShown());
+    // A sign: its tip when the walk ends on it.
+    Walk(d, 2, 0);
+    ASSERT_TRUE(PromptShown());
+    EXPECT_EQ(d->GetEventID(), "SIGN");
+    EXPECT_FALSE(PromptText().empty());
+    Answer("OK");
+    // A door beside the hero opens by itself when tapped.
+    Walk(d, 0, 1);
+    EXPECT_EQ(game->Find(Cell(0, 2))->getColor(), eng::Color3B(0, 255, 0));
+    game->Tap(Cell(0, 2));
+    EXPECT_EQ(Objects("DOOR"), 0);
+    EXPECT_GE(Count(Effects(), "magic"), 1);
+    // The stage's unique item: given once, never placed again.
+    const std::string unique = d->GetStageData()->GetUniqueItem();
+    ASSERT_FALSE(Run()->HasUniqueItem(unique));
+    Walk(d, 2, 2);
+    EXPECT_TRUE(Run()->HasUniqueItem(unique));
+    EXPECT_EQ(Objects("TREASURE"), 0);
+    ASSERT_TRUE(PromptShown());
+    EXPECT_EQ(d->GetEventID(), "GET_ITEM");
+    Answer("OK");
+    // The portal asks, and YES ends the day and heads for town.
+    std::vector<std::pair<int, int>> scenes;
+    GameState::getInstance()->SetSceneSwitcher([&](int scene, const Json::Value& p) {
+        scenes.emplace_back(scene, p.isObject() ? p["NEXT_SCENE"].asInt() : -1);
+    });
+    const int turn = Run()->GetAsset("TURN");
+    Walk(d, 4, 0);
+    ASSERT_EQ(d->GetEventID(), "PORTAL");
+    Answer("YES");
+    EXPECT_EQ(Run()->GetAsset("TURN"), turn + 1);
+    ASSERT_FALSE(scenes.empty());
+    EXPECT_EQ(scenes.back(), std::make_pair(5, 6));
+    GameState::getInstance()->SetSceneSwitcher({});
+    d = Open(8, floor);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Objects("TREASURE"), 0);
+}
+
+TEST_F(Tower, HungerAndDungEndTheRunAfterTheirPages) {
+    Boot();
+    struct Case {
+        const char* what;
+        std::function<void(Character*)> make;
+    };
+    const std::vector<Case> cases = {
+        {"hunger", [](Character* c) { c->AddSatiety(1 - c->GetSatiety()); }},
+        {"dung",
+         [](Character* c) {
+             c->CheckDung(100);
+             for (int i = 0; i < 64; ++i) c->Update();
+         }},
+    };
+    for (const Case& c : cases) {
+        Party({"HERO"});
+        Character* hero = Run()->GetDungeonInfo().party[0];
+        hero->RecoverAll();
+        hero->ClearDung();
+        Dungeon* d = Open(8, FixedFloor({"S...T"}));
+        ASSERT_NE(d, nullptr) << c.what;
+        c.make(hero);
+        Walk(d, 1, 0);
+        ASSERT_TRUE(d->IsStoryShown()) << c.what;
+        ASSERT_TRUE(game->Find("dungeon/story/story_page")) << c.what;
+        game->Tap("dungeon/story/story_page/CLOSE");
+        game->Frames(2);
+        EXPECT_TRUE(d->IsEnded()) << c.what;
+        EXPECT_FALSE(d->IsStoryShown()) << c.what;
+        ASSERT_TRUE(game->Find("dungeon/game_over")) << c.what;
+        EXPECT_EQ(game->Text("dungeon/game_over/message"), "The party has fallen...") << c.what;
+        // Nothing on the floor answers any more.
+        game->Tap(Cell(3, 0));
+        Settle(d);
+        EXPECT_EQ(d->GetHero()->GetMapX(), 1) << c.what;
+        std::vector<int> scenes;
+        GameState::getInstance()->SetSceneSwitcher([&](int scene, const Json::Value&) { scenes.push_back(scene); });
+        game->Tap("dungeon/game_over/CLOSE");
+        game->Frames(2);
+        EXPECT_EQ(scenes, std::vector<int>{5}) << c.what;
+        GameState::getInstance()->SetSceneSwitcher({});
+    }
+}
+
+TEST_F(Tower, AutoSpGivesAPointOnEveryTenthStepOfTheFloor) {
+    Boot();
+    Party({"BABY"});
+    Character* baby = Run()->GetDungeonInfo().party[0];
+    Dungeon* d = Open(8, FixedFloor({"S........T"}));
+    ASSERT_NE(d, nullptr);
+    baby->AddSp(-baby->GetSp());
+    for (int i = 0; i < 5; ++i) {
+        baby->RecoverInTown();  // fed, so that no hunger page comes between
+        Walk(d, 8, 0);
+        Walk(d, 0, 0);
+    }
+    EXPECT_EQ(d->GetStepCount(), 80);
+    EXPECT_EQ(baby->GetSp(), 8);
 }
 
 }  // namespace

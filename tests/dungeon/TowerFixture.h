@@ -71,7 +71,11 @@ struct Tower : ::testing::Test {
     std::string Cell(int x, int y) const { return "dungeon/tiles/tile_" + std::to_string(x) + "_" + std::to_string(y); }
     // Waits until the hero stands still in the given mode (a walk takes 0.2 s a cell).
     void Settle(Dungeon* d, int frames = 600) {
-        for (int i = 0; i < frames && (d->IsMoving() || d->GetMode() == Dungeon::MODE_WALK); ++i) game->Frames(1);
+        for (int i = 0; i < frames && (d->IsMoving() || d->GetMode() == Dungeon::MODE_WALK); ++i) {
+            // A prompt or a page holds the walk until it is answered.
+            if (!d->IsMoving() && (d->IsEventShown() || d->IsStoryShown())) break;
+            game->Frames(1);
+        }
         game->Frames(2);
     }
     static void Key(eng::EventKeyboard::KeyCode code, bool pressed) {

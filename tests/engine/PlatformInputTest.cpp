@@ -54,15 +54,24 @@ TEST_F(PlatformInput, MouseKeysAndWindowEventsTakeTheEnginePath) {
         PushKey(SDL_KEYDOWN, key);
         PushKey(SDL_KEYUP, key);
     }
-    PushKey(SDL_KEYDOWN, SDLK_F12);
+    // Two presses within a frame (and a second) write two files.
+    for (int press = 0; press < 2; ++press) {
+        PushKey(SDL_KEYDOWN, SDLK_F12);
+        PushKey(SDL_KEYUP, SDLK_F12);
+    }
     step(1);
     EXPECT_EQ(pushes, 1);
     using K = eng::EventKeyboard::KeyCode;
     EXPECT_EQ(keys, (std::vector<K>{K::KEY_BACK, K::KEY_BACK, K::KEY_BACK, K::KEY_A}));
-    bool shot = false;
+    std::vector<std::string> shots;
     for (const std::string& name : eng::FileUtils::getInstance()->listFiles(temp_.path()))
-        if (name.rfind("screenshot-", 0) == 0) shot = true;
-    EXPECT_TRUE(shot);
+        if (name.rfind("screenshot-", 0) == 0) shots.push_back(name);
+    ASSERT_EQ(shots.size(), 2u);
+    // Within one second the second press takes the first name with "-2" (which sorts first), and
+    // the note names it, the file written last. (Across a second the names differ by their time.)
+    const std::string stem = shots[1].substr(0, shots[1].size() - 4);
+    if (shots[0] == stem + "-2.png") EXPECT_EQ(director()->getNoteText(), shots[0]);
+    else EXPECT_EQ(director()->getNoteText(), shots[1]);
 
     // Minimise and restore reach the delegate once each; a quit request ends the loop.
     struct Delegate : eng::ApplicationProtocol {
@@ -70,6 +79,7 @@ TEST_F(PlatformInput, MouseKeysAndWindowEventsTakeTheEnginePath) {
         bool applicationDidFinishLaunching() override { return true; }
         void applicationDidEnterBackground() override { calls.push_back("background"); }
         void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+        void applicationWillTerminate() override { calls.push_back("terminate"); }
     } delegate;
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -80,7 +90,7 @@ TEST_F(PlatformInput, MouseKeysAndWindowEventsTakeTheEnginePath) {
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
     EXPECT_EQ(eng::Application::getInstance()->run(&delegate), 0);
-    EXPECT_EQ(delegate.calls, (std::vector<std::string>{"background", "foreground"}));
+    EXPECT_EQ(delegate.calls, (std::vector<std::string>{"background", "foreground", "terminate"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,10 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Label.h"
 #include "engine/render/MenuItem.h"
+#include "frame/SceneManager.h"
 #include "frame/core/GameState.h"
 #include "state/GameData.h"
+#include "state/file/SaveContainer.h"
 #include "state/screen/SaveLoadLayer.h"
 #include "support/GameHarness.h"
 #include "system/SystemLayer.h"
@@ -220,18 +223,32 @@ TEST_F(Title, VersionReadsOnTheDarkGround) {
     EXPECT_EQ(version->getAnchorPoint(), eng::Vec2(1.0f, 0.0f));
 }
 
-TEST_F(Title, ButtonsWhoseScreensCannotOpenYetSaySo) {
+TEST_F(Title, ButtonsLeadToTheirScreensAndSaySoWhenOneCannotOpen) {
     Boot();
-    for (const char* button : {"menu/start", "menu/fame_hall"}) {
-        ASSERT_TRUE(game->Tap(button));
+    struct Case {
+        const char* button;
+        int scene;
+    };
+    for (const Case& c : {Case{"menu/start", 15}, Case{"menu/fame_hall", 11}}) {
+        SCOPED_TRACE(c.button);
+        // A screen that cannot be made: the title says so and stays.
+        const SceneManager::Factory factory = SceneManager::Factories().at(c.scene);
+        SceneManager::SetFactory(c.scene, {});
+        ASSERT_TRUE(game->Tap(c.button));
         game->Frames(2);
-        EXPECT_EQ(game->SceneId(), "0") << button;
-        ASSERT_NE(game->Find("title/unavailable"), nullptr) << button;
+        EXPECT_EQ(game->SceneId(), "0");
+        ASSERT_NE(game->Find("title/unavailable"), nullptr);
         EXPECT_EQ(game->Text("title/unavailable/message"), FirstLine(State()->GetSystemString("SCENE_UNAVAILABLE")));
         ASSERT_TRUE(game->Tap("title/unavailable/CLOSE"));
         game->Frames(2);
         EXPECT_EQ(game->Find("title/unavailable"), nullptr);
-        EXPECT_EQ(game->SceneId(), "0");
+        SceneManager::SetFactory(c.scene, factory);
+        // With the screen there, the button opens it.
+        ASSERT_TRUE(game->Tap(c.button));
+        EXPECT_TRUE(game->WaitForScene(std::to_string(c.scene)));
+        State()->NextScene(0);
+        ASSERT_TRUE(game->WaitForScene("0"));
+        game->Frames(30);
     }
 }
 
@@ -326,4 +343,75 @@ TEST_F(Title, TheTwoDeletionsNameWhatTheyDelete) {
         EXPECT_NE(slotQuestion.find('3'), std::string::npos) << "the question names the slot: " << slotQuestion;
         EXPECT_EQ(challengeQuestion, FirstLine(State()->GetSystemString("CHALLENGE_DELETE")));
     }
+}
+
+TEST_F(Title, TheImportListPagesNewestFirstWithEachFilesDate) {
+    for (const Screen& screen : {kScreens[0], kScreens[3]}) {
+        Boot(screen);
+        auto* fu = eng::FileUtils::getInstance();
+        fu->createDirectory(Path("import"));
+        fu->createDirectory(Path("export"));
+        // Nine files in the two folders, a name in both offered once.
+        for (int i = 0; i < 9; ++i)
+            fu->writeFileSynced(Path(i % 2 ? "export/" : "import/") + "save" + std::to_string(i) + ".sav",
+                                std::string("x"));
+        fu->writeFileSynced(Path("export/save0.sav"), std::string("y"));
+        ASSERT_TRUE(game->Tap("menu/system"));
+        ASSERT_TRUE(game->Tap("system_menu/menu/import"));
+        game->Seconds(0.2f);
+        auto* system = dynamic_cast<SystemLayer*>(game->Find("system_menu"));
+        ASSERT_EQ(system->GetImportList().size(), 9u);
+        const int perPage = screen.height == 720 ? 4 : 7;
+        int shown = 0;
+        while (game->Find("system_menu/import_picker/menu/file" + std::to_string(shown))) ++shown;
+        EXPECT_EQ(shown, perPage) << screen.height;
+        // Each entry names its file and when it was written.
+        const std::string first = game->Text("system_menu/import_picker/menu/file0");
+        EXPECT_EQ(first.rfind(system->GetImportList()[0], 0), 0u) << first;
+        EXPECT_NE(first.find("/"), std::string::npos) << "a date: " << first;
+        EXPECT_NE(first.find(":"), std::string::npos) << "a time: " << first;
+        // The next page holds the rest; past the last it wraps to the first.
+        ASSERT_TRUE(game->Tap("system_menu/import_picker/menu/next"));
+        game->Frames(1);
+        int rest = 0;
+        while (game->Find("system_menu/import_picker/menu/file" + std::to_string(rest))) ++rest;
+        EXPECT_EQ(rest, std::min(perPage, 9 - perPage));
+        EXPECT_EQ(game->Text("system_menu/import_picker/menu/file0").rfind(system->GetImportList()[perPage], 0), 0u);
+        EXPECT_FALSE(game->Text("system_menu/import_picker/page").empty());
+    }
+}
+
+TEST_F(Title, ASlotOfWrongTypesNeitherStopsTheTitleNorPassesTheImport) {
+    Boot();
+    Json::Value info, data;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::istringstream in(R"({"NATION":"1","DAY":"x","HERO":1e10,"SON":3e9,"DATE":7,"TIME":"09:00:00"})");
+    ASSERT_TRUE(Json::parseFromStream(builder, in, &info, &errors));
+    SaveRun(1);
+    ASSERT_TRUE(LoadZip(Path("game1.sav"), data));
+    ASSERT_TRUE(SaveZip(Path("game2.sav"), info, data));
+    // The title builds its hidden load screen at once: it must read the slot without throwing.
+    State()->NextScene(0);
+    ASSERT_TRUE(game->WaitForScene("0"));
+    game->Frames(2);
+    ASSERT_TRUE(game->Tap("menu/load_story"));
+    EXPECT_EQ(game->Text("load_screen/slots/slot2/text"), "09:00:00") << "wrong types read as missing";
+    EXPECT_EQ(game->Text("load_screen/slots/slot2/lv_HERO"), "Lv0");
+    // Such a file is not imported.
+    eng::FileUtils::getInstance()->createDirectory(Path("import"));
+    eng::FileUtils::getInstance()->writeFileSynced(Path("import/odd.sav"),
+                                                    eng::FileUtils::getInstance()->getStringFromFile(Path("game2.sav")));
+    const std::string before = eng::FileUtils::getInstance()->getStringFromFile(Path("game1.sav"));
+    game->Back();
+    ASSERT_TRUE(game->Tap("menu/system"));
+    ASSERT_TRUE(game->Tap("system_menu/menu/import"));
+    game->Seconds(0.2f);
+    ASSERT_TRUE(game->Tap("system_menu/import_picker/menu/file0"));
+    ASSERT_TRUE(game->Tap("system_menu/import_screen/slots/menu/slot1"));
+    ASSERT_TRUE(game->Tap("system_menu/import_screen/question/OK"));
+    game->Frames(2);
+    EXPECT_EQ(eng::FileUtils::getInstance()->getStringFromFile(Path("game1.sav")), before);
+    EXPECT_EQ(game->Text("system_menu/import_screen/warning/message"),
+              FirstLine(State()->GetSystemString("IMPORT_FAILED")));
 }

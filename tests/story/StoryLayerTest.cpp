@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "catalog/GameSound.h"
@@ -13,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/String.h"
 #include "engine/render/Label.h"
+#include "engine/render/LayerColor.h"
 #include "engine/render/Menu.h"
 #include "engine/render/MenuItem.h"
 #include "engine/render/Scale9Sprite.h"
@@ -125,6 +127,20 @@ const Line kPages[] = {
     {90090, "RIGHT_TALK", "", "Hi!"},
     {90090, "INTRODUCE", "RIGHT", "Bean"},
     {90090, "HIDE", "TALK_BALLOON", ""},
+    // Tutorial arrows over the owner's buttons.
+    {90100, "ARROW", "REST", ""},
+    {90100, "RIGHT_TALK", "", "Rest here."},
+    {90100, "ARROW_ROTATE", "SYSTEM", ""},
+    {90100, "RIGHT_TALK", "", "Save here."},
+    {90100, "HIDE", "ARROW", ""},
+    {90100, "RIGHT_TALK", "", "That's all."},
+    // Timed steps.
+    {90110, "RIGHT_FACE", "FACE_TOMAS", ""},
+    {90110, "FADE_OUT", "", ""},
+    {90110, "THIEF", "", ""},
+    {90110, "FADE_IN", "", ""},
+    {90110, "QUAKE", "", ""},
+    {90110, "RIGHT_TALK", "", "He got away!"},
 };
 
 class StoryLayerTest : public uitest::UiTest {
@@ -206,6 +222,14 @@ TEST_F(StoryLayerTest, YesNoAsksWithOnlyTheTwoAnswersAndKeepsThePortraits) {
     EXPECT_FALSE(Shown(story_->GetYesButton()));
     Continue();
     EXPECT_EQ(ends_, 1);
+
+    // A question left open never carries into a page the owner jumps to.
+    Play(90000);
+    ASSERT_TRUE(Shown(story_->GetYesButton()));
+    Play(90002);
+    EXPECT_FALSE(Shown(story_->GetYesButton()));
+    EXPECT_FALSE(Shown(story_->GetNoButton()));
+    EXPECT_TRUE(Shown(story_->GetContinueItem()));
 }
 
 TEST_F(StoryLayerTest, YesNoWithANegativePageAsksNothing) {
@@ -567,6 +591,53 @@ TEST_F(StoryLayerTest, PortraitsInfoPicturesAndNames) {
     EXPECT_FLOAT_EQ(story_->GetNameBox()->getPositionX(), right->getBoundingBox().getMidX());
     Continue();
     EXPECT_EQ(ends_, 1);
+}
+
+TEST_F(StoryLayerTest, ArrowsPointAtTheTutorialButtons) {
+    eng::Node* menu = eng::Node::create();
+    for (auto [name, x, y] : {std::tuple{"REST", 100.0f, 100.0f}, std::tuple{"SYSTEM", 1056.0f, 560.0f}}) {
+        eng::Node* button = eng::Node::create();
+        button->setName(name);
+        button->setPosition(x, y);
+        menu->addChild(button);
+    }
+    root_->addChild(menu);
+    story_->SetTutorialNode(menu);
+    Play(90100);
+    EXPECT_TRUE(Shown(story_->GetArrow(0)));
+    EXPECT_FALSE(Shown(story_->GetArrow(1)));
+    EXPECT_EQ(story_->GetArrow(0)->getAnchorPoint(), eng::Vec2(0.5f, 0.0f));
+    // The arrow bobs by up to 20 points above the button.
+    EXPECT_FLOAT_EQ(story_->GetArrow(0)->getPositionX(), 100.0f);
+    EXPECT_GE(story_->GetArrow(0)->getPositionY(), 130.0f);
+    EXPECT_LE(story_->GetArrow(0)->getPositionY(), 150.0f);
+    Continue();
+    EXPECT_FALSE(Shown(story_->GetArrow(0)));
+    EXPECT_TRUE(Shown(story_->GetArrow(1)));
+    EXPECT_FLOAT_EQ(story_->GetArrow(1)->getRotation(), 270.0f);
+    EXPECT_FLOAT_EQ(story_->GetArrow(1)->getPositionY(), 560.0f);
+    EXPECT_LE(story_->GetArrow(1)->getPositionX(), 1026.0f);
+    EXPECT_GE(story_->GetArrow(1)->getPositionX(), 1006.0f);
+    Continue();
+    EXPECT_FALSE(Shown(story_->GetArrow(0)));
+    EXPECT_FALSE(Shown(story_->GetArrow(1)));
+    story_->SetTutorialNode(nullptr);
+}
+
+TEST_F(StoryLayerTest, FadesAndTheThiefWaitThenGoOn) {
+    Play(90110);
+    EXPECT_FALSE(story_->IsWaitingForTap());
+    Step(62);
+    EXPECT_EQ(story_->GetFadeLayer()->getOpacity(), 255);  // black
+    EXPECT_FALSE(story_->IsWaitingForTap());
+    Step(32);  // the thief runs across
+    EXPECT_GT(story_->GetRightPortrait()->getPositionX(), Visible().width);
+    Step(62);
+    EXPECT_EQ(story_->GetFadeLayer()->getOpacity(), 0);
+    EXPECT_EQ(story_->GetDialogText(), "He got away!");
+    EXPECT_TRUE(story_->IsWaitingForTap());
+    Step(20);  // the quake settles where it started
+    EXPECT_EQ(story_->getPosition(), eng::Vec2(0, 0));
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ GameHarness::GameHarness(const Options& options) : log_(std::make_unique<eng::Lo
     a.seed = 1;
     a.language = options.language;
     a.ads = options.houseAds ? "house" : "none";
+    a.scene = options.scene;
+    a.sceneParameters = options.sceneParameters;
     Delegate() = std::make_unique<AppDelegate>(a);
     ok_ = Delegate()->applicationDidFinishLaunching();
     if (ok_) Frames(1);

@@ -15,6 +15,8 @@
 #include "town/layer/BgLayer.h"
 #include "town/layer/CharacterPanel.h"
 #include "town/layer/PanelNode.h"
+#include "story/StoryLayer.h"
+#include "engine/render/MenuItem.h"
 
 using towntest::State;
 using towntest::TownTest;
@@ -36,6 +38,19 @@ struct Scene : TownTest {
         return {saved.GetAsset("TURN"), saved.GetAsset("GOLD")};
     }
     std::string Text(const char* key) { return State()->GetSystemString(key); }
+    // Reads the running story scene to its end as a player does (first answers, every line).
+    void ReadStoryScene() {
+        for (int i = 0; i < 3000 && game->SceneId() == "7"; ++i) {
+            auto* story = dynamic_cast<StoryLayer*>(game->Find("story"));
+            if (story && story->GetSelectItem(0)->isVisible())
+                story->PushSelect(story->GetSelectItem(0));
+            else if (story && story->GetYesButton()->isVisible())
+                story->PushYes(nullptr);
+            else if (story && story->IsWaitingForTap())
+                story->PushNext(nullptr);
+            game->Frames(1);
+        }
+    }
 };
 }  // namespace
 
@@ -383,6 +398,20 @@ TEST_F(Scene, WarTakesTheWholeFamilyAndRevivesTheFallen) {
     EXPECT_EQ(run->GetAsset("STAGE"), 7);
 }
 
+TEST_F(Scene, TheFirstBoatRaceOpensWithItsStoryScene) {
+    run->SetAsset("TURN", 41);
+    run->SetAsset("NATION", 1);
+    Open();
+    Record();
+    Command("FESTIVAL");
+    Press("ok");
+    EXPECT_EQ(run->GetAsset("BOAT_GAME_COUNT"), 1);
+    ASSERT_EQ(switches.size(), 1u);
+    EXPECT_EQ(switches[0].first, 7);
+    EXPECT_EQ(switches[0].second["PAGE"].asInt(), 1072);
+    EXPECT_EQ(switches[0].second["NEXT_SCENE"].asInt(), 9);
+}
+
 TEST_F(Scene, FestivalsThatCannotStartYetGiveTheirCountBack) {
     // The eating contest's scene taken away: the contest cannot start.
     const auto& factories = SceneManager::Factories();
@@ -471,6 +500,9 @@ TEST_F(Scene, ASlotSavedBeforeItsDaysStoryPlaysItOnLoad) {
 
 TEST_F(Scene, ANewStoryFromTheTitleReachesAWorkingTown) {
     ASSERT_TRUE(game->Tap("menu/new_story"));
+    // The family's old tale comes first.
+    ASSERT_TRUE(game->WaitForScene("7"));
+    ReadStoryScene();
     ASSERT_TRUE(game->WaitForScene("6"));
     game->Seconds(0.5f);
     auto* town = dynamic_cast<Town*>(game->Find("town"));

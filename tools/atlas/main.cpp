@@ -205,9 +205,12 @@ constexpr Command kCommands[] = {
 int Usage() {
     std::fprintf(
         stderr,
-        "usage: atlas pack MANIFEST.json ART_DIR OUT_ASSET_DIR CONTACT_DIR [--cache DIR] [--font TTF]\n"
+        "usage: atlas pack MANIFEST.json ART_DIR OUT_ASSET_DIR [CONTACT_DIR] [--cache DIR] [--font TTF]\n"
+        "       atlas sheet MANIFEST.json ART_DIR CONTACT_DIR [--cache DIR] [--font TTF]\n"
         "       atlas images IMAGES.json ART_DIR OUT_ASSET_DIR [--only OUT]\n"
-        "       atlas raster SVG WIDTH HEIGHT OUT.png\n");
+        "       atlas raster SVG WIDTH HEIGHT OUT.png\n"
+        "pack writes the atlas pages (and the contact sheet with CONTACT_DIR), sheet only the contact\n"
+        "sheet, images the single pictures of IMAGES.json, raster one SVG at a size.\n");
     return 2;
 }
 

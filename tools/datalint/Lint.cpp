@@ -43,7 +43,9 @@ enum class Kind {
     TILE,
     UNIT,
     ASSET,
-    TEXT_ASSET
+    TEXT_ASSET,
+    FACE,
+    TUTORIAL_BUTTON
 };
 
 const char* KindName(Kind kind) {
@@ -61,6 +63,8 @@ const char* KindName(Kind kind) {
         {Kind::UNIT, "unit"},
         {Kind::ASSET, "asset"},
         {Kind::TEXT_ASSET, "text asset"},
+        {Kind::FACE, "face record"},
+        {Kind::TUTORIAL_BUTTON, "tutorial button"},
     };
     return kNames.at(kind);
 }
@@ -99,6 +103,13 @@ struct Context {
 
 // --- which keys exist -------------------------------------------------------------------------
 
+// The town's main menu, which the tutorial pages' arrows point at (the story layer's tutorial node).
+const std::set<std::string>& TutorialButtons() {
+    static const std::set<std::string> kButtons = {"REST",     "TRAINING", "STUDY", "ALBA", "TOWN",
+                                                   "TOWER",    "FESTIVAL", "STATUS", "ITEM", "SYSTEM"};
+    return kButtons;
+}
+
 bool Exists(const Context& c, Kind kind, const std::string& key) {
     const GameSystem& s = *c.kor;
     switch (kind) {
@@ -130,6 +141,10 @@ bool Exists(const Context& c, Kind kind, const std::string& key) {
             return c.assets.count(key) != 0;
         case Kind::TEXT_ASSET:
             return c.textAssets.count(key) != 0;
+        case Kind::FACE:
+            return s.GetFaceInfo(key) != nullptr;
+        case Kind::TUTORIAL_BUTTON:
+            return TutorialButtons().count(key) != 0;
     }
     return false;
 }
@@ -251,10 +266,58 @@ void StoryRefs(const GameSystem& s, Refs& refs) {
             Add(refs, "bar talk of nation " + Number2String(nation), Number2String(page), Kind::STORY_PAGE);
 }
 
+// What each line of a page names: pictures, faces, sounds, items, members, assets, text assets,
+// tutorial buttons and the pages it may jump to (a negative page goes on in the same page).
+void PageRefs(const GameSystem& s, Refs& refs) {
+    for (const auto& [page, lines] : s.GetStoryTable()) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const TalkData& l = lines[i];
+            const std::string where = "story page " + Number2String(page) + " line " +
+                                      Number2String(static_cast<int>(i) + 1) + " " + l.command;
+            const auto parts = SplitString(l.param, ",");
+            auto pages = [&](size_t from, size_t to) {
+                for (size_t k = from; k < to && k < parts.size(); ++k)
+                    if (!parts[k].empty() && std::atoi(parts[k].c_str()) >= 0) Add(refs, where, parts[k], Kind::STORY_PAGE);
+            };
+            const std::string& c = l.command;
+            if (c == "LEFT_FACE" || c == "RIGHT_FACE") {
+                Add(refs, where, l.param, Kind::RESOURCE);
+                Add(refs, where, l.param, Kind::FACE);
+            } else if (c == "IMAGE" || c == "BG") {
+                if (!parts.empty()) Add(refs, where, parts[0], Kind::RESOURCE);
+            } else if (c == "SOUND" || (c == "BGM" && l.param != "0")) {
+                Add(refs, where, l.param, Kind::SOUND);
+            } else if (c == "GET_ITEM") {
+                AddList(refs, where, SplitString(l.param), Kind::ITEM);
+            } else if (c == "LOVE") {
+                Add(refs, where, l.param, Kind::CHARACTER);
+            } else if (c == "ASSET") {
+                const size_t sign = l.param.find_first_of("=+-");
+                Add(refs, where, l.param.substr(0, sign), Kind::ASSET);
+            } else if (c == "ASSET_CHECK") {
+                if (!parts.empty()) Add(refs, where, parts[0], Kind::ASSET);
+                pages(2, 4);
+            } else if (c == "LEFT_TALK" || c == "RIGHT_TALK") {
+                if (l.param != "0") Add(refs, where, l.param, Kind::TEXT_ASSET);
+            } else if (c == "ARROW" || c == "ARROW_ROTATE") {
+                Add(refs, where, l.param, Kind::TUTORIAL_BUTTON);
+            } else if (c == "YES_NO" || c == "SELECT") {
+                pages(0, 2);
+            } else if (c == "BATTLE") {
+                pages(1, 4);
+            } else if (c == "HP_CHECK" || c == "SP_CHECK" || c == "GOLD_CHECK") {
+                pages(1, 3);
+            } else if (c == "GOTO") {
+                pages(0, 1);
+            }
+        }
+    }
+}
+
 // The checks of the data's own references; later content adds its rows here.
 const std::vector<std::function<void(const GameSystem&, Refs&)>>& DataReferenceTable() {
     static const std::vector<std::function<void(const GameSystem&, Refs&)>> kTable = {
-        UnitRefs, CharacterRefs, SkillRefs, ItemRefs, StageRefs, DungeonRefs, NationRefs, StoryRefs,
+        UnitRefs, CharacterRefs, SkillRefs, ItemRefs, StageRefs, DungeonRefs, NationRefs, StoryRefs, PageRefs,
     };
     return kTable;
 }
@@ -479,6 +542,98 @@ void CheckTexts(Context& c) {
     }
 }
 
+// --- story pages are well formed and end -------------------------------------------------------
+
+// Where a line may lead: the next line (-1 in the list) or the start of another page.
+std::vector<int> Exits(const TalkData& l) {
+    const auto parts = SplitString(l.param, ",");
+    auto page = [&](size_t k) { return k < parts.size() ? std::atoi(parts[k].c_str()) : -1; };
+    const std::string& c = l.command;
+    if (c == "GOTO") return {page(0)};
+    if (c == "YES_NO") {
+        if (page(0) >= 0 && page(1) >= 0) return {page(0), page(1)};
+        return {-1};
+    }
+    if (c == "SELECT") return {page(0), page(1)};
+    if (c == "BATTLE") return {-1, page(1), page(2), page(3)};
+    if ((c == "HP_CHECK" || c == "SP_CHECK" || c == "GOLD_CHECK") && parts.size() >= 3) return {page(1), page(2)};
+    if (c == "ASSET_CHECK" && parts.size() >= 4) return {page(2), page(3)};
+    return {-1};
+}
+
+void CheckPages(Context& c) {
+    static const std::set<std::string> kCommands = {
+        "ASSET",     "HP",        "SP",         "GET_ITEM",    "LEFT_TALK", "RIGHT_TALK", "YES_NO", "LEFT_FACE",
+        "RIGHT_FACE", "IMAGE",    "BG",         "FADE_IN",     "FADE_OUT",  "THIEF",      "HIDE",   "INTRODUCE",
+        "SELECT",    "BATTLE",    "HP_CHECK",   "SP_CHECK",    "GOLD_CHECK", "ASSET_CHECK", "SHOW_INFO",
+        "SKIP_ON",   "GOTO",      "LOVE",       "QUAKE",       "ARROW",     "ARROW_ROTATE", "BGM",   "SOUND"};
+    const auto& table = c.kor->GetStoryTable();
+    for (const auto& [page, lines] : table) {
+        const auto eng = c.eng->GetTalkList(page);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const TalkData& l = lines[i];
+            const std::string where = "story page " + Number2String(page) + " line " +
+                                      Number2String(static_cast<int>(i) + 1) + " " + l.command;
+            const auto parts = SplitString(l.param, ",");
+            if (!kCommands.count(l.command)) c.Report(where + ": unknown command");
+            if (l.command == "ASSET") {
+                const size_t sign = l.param.find_first_of("=+-");
+                if (sign == std::string::npos || sign == 0 || sign + 1 == l.param.size())
+                    c.Report(where + ": " + l.param + " is not NAME=N, NAME+N or NAME-N");
+            }
+            if (l.command == "HIDE" && l.param != "TALK_BALLOON" && l.param != "ARROW")
+                c.Report(where + ": hides nothing (" + l.param + ")");
+            if (l.command == "INTRODUCE" && l.param != "LEFT" && l.param != "RIGHT")
+                c.Report(where + ": names no side (" + l.param + ")");
+            if (((l.command == "HP_CHECK" || l.command == "SP_CHECK" || l.command == "GOLD_CHECK") && parts.size() < 3) ||
+                (l.command == "ASSET_CHECK" && parts.size() < 4))
+                c.Report(where + ": too few parts (" + l.param + ")");
+            if (l.command == "YES_NO" && Exits(l).size() == 2) {
+                // A portrait may come first; then the question itself.
+                size_t next = i + 1;
+                while (next < lines.size() && (lines[next].command == "LEFT_FACE" || lines[next].command == "RIGHT_FACE"))
+                    ++next;
+                const bool asked = next < lines.size() &&
+                                   (lines[next].command == "LEFT_TALK" || lines[next].command == "RIGHT_TALK");
+                if (!asked) c.Report(where + ": the question's talk line does not follow");
+            }
+            if (l.command == "SELECT") {
+                for (const auto* text : {&l.text, i < eng.size() ? &eng[i].text : &l.text}) {
+                    const auto captions = SplitString(*text, "/");
+                    if (captions.empty() || captions.size() > 2 || captions[0].empty())
+                        c.Report(where + ": captions must be one or two texts split at /");
+                }
+            }
+        }
+    }
+    // A page ends when some way through its lines reaches the end of a page; jumps that only go
+    // round for ever leave the player stuck.
+    std::map<int, bool> ends;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const auto& [page, lines] : table) {
+            if (ends[page]) continue;
+            bool reaches = false;
+            for (size_t i = 0; i < lines.size() && !reaches; ++i) {
+                const auto exits = Exits(lines[i]);
+                bool next = false;
+                for (int target : exits) {
+                    if (target < 0)
+                        next = true;
+                    else if (!table.count(target) || ends[target])
+                        reaches = true;  // a missing page is reported as missing, and ends at once
+                }
+                if (!next) break;
+                if (i + 1 == lines.size()) reaches = true;
+            }
+            if (lines.empty()) reaches = true;
+            if (reaches) ends[page] = changed = true;
+        }
+    }
+    for (const auto& [page, lines] : table)
+        if (!ends[page]) c.Report("story page " + Number2String(page) + " never ends: its jumps go round without a way out");
+}
+
 // --- values the game cannot run with -------------------------------------------------------------
 
 // A tile that costs nothing to enter lets a path walk step between cells of equal distance.
@@ -573,6 +728,7 @@ std::vector<std::string> RunLint(const LintOptions& options) {
     for (const auto& r : refs)
         if (!Exists(c, r.kind, r.key)) c.Report(r.where + ": missing " + KindName(r.kind) + " " + r.key);
     CheckTexts(c);
+    CheckPages(c);
     CheckTiles(c);
     CheckFiles(c);
     CheckRecipes(c);

@@ -54,6 +54,11 @@ void Sleep(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+// An answer to the game's script (see wait-file).
+void Touch(const std::string& path) {
+    std::ofstream(path) << "\n";
+}
+
 bool Exists(const std::string& path) {
     struct stat st{};
     return ::stat(path.c_str(), &st) == 0;
@@ -366,62 +371,77 @@ struct Check {
     // NAME.ready); then the game writes its own screenshot NAME.png of a frame just like it.
     bool compare(const std::string& name, int width, int height) {
         if (!waitFor(name + ".ready") || !findWindow()) return false;
+        // The frame stands still: every read-back must show it.
         std::vector<Image> grabs;
-        while (!Exists(work + "/" + name + ".png") && game->running()) {
+        for (int i = 0; i < 3; ++i) {
             Image grab;
             if (!Grab(display, window, grab)) return fail(name + ": cannot read the window back");
             grabs.push_back(std::move(grab));
-            Sleep(0.1);
+            Sleep(0.05);
         }
+        Touch(work + "/" + name + ".grabbed");
         if (!waitFor(name + ".png")) return false;
         Image shot;
         if (!LoadPng(work + "/" + name + ".png", shot)) return fail(name + ": cannot read the game's screenshot");
-        if (grabs.empty()) return fail(name + ": the window was not read back in time");
-        SavePng(work + "/" + name + "-x11.png", grabs.back());
         bool ok = true;
         if (shot.w != width || shot.h != height)
             ok = fail(name + ": the game drew " + std::to_string(shot.w) + " x " + std::to_string(shot.h) +
                       ", expected " + std::to_string(width) + " x " + std::to_string(height));
         const double spread = Spread(shot);
         if (spread < kMinSpread) ok = fail(name + ": the game's screenshot is uniform");
-        double worst = 0.0;
-        for (const Image& grab : grabs) {
+        double worst = -1.0;
+        size_t worstIndex = 0;
+        std::string each;
+        for (size_t i = 0; i < grabs.size(); ++i) {
+            const Image& grab = grabs[i];
             if (grab.w != width || grab.h != height) {
                 ok = fail(name + ": the window is " + std::to_string(grab.w) + " x " + std::to_string(grab.h) +
                           ", expected " + std::to_string(width) + " x " + std::to_string(height));
+                worstIndex = i;
                 break;
             }
-            worst = std::max(worst, MeanDifference(grab, shot));
+            const double difference = MeanDifference(grab, shot);
+            each += (each.empty() ? "" : " ") + std::to_string(difference).substr(0, 5);
+            if (difference > worst) {
+                worst = difference;
+                worstIndex = i;
+            }
         }
+        // The read-back least like the game's screenshot, to look at.
+        SavePng(work + "/" + name + "-x11.png", grabs[worstIndex]);
         const double windowSpread = Spread(grabs.back());
         std::printf("windowcheck: %s %d x %d: %zu read-backs, mean difference %.2f levels at most, spread %.1f "
                     "(window %.1f)\n",
                     name.c_str(), shot.w, shot.h, grabs.size(), worst, spread, windowSpread);
         if (worst > kMaxMeanDifference)
             ok = fail(name + ": the window differs from the game's screenshot by " + std::to_string(worst) +
-                      " levels (see " + name + "-x11.png)");
+                      " levels (read-backs: " + each + "; see " + name + "-x11.png)");
         return ok;
     }
 };
 
 std::string Script(const std::string& work) {
-    // Each step: let the picture settle, stop time, mark, hold the frame while the window is read
-    // back, then the game's screenshot of that same frame.
+    // Each step: stop time, mark, hold that frame until the window has been read back, then the
+    // game's screenshot of that same frame. The checker answers through files, so no step depends
+    // on how fast either side runs.
     auto step = [&](const std::string& name) {
-        return "pause\nwait 0.2\ndump " + work + "/" + name + ".ready\nwait 0.5\nshot " + work + "/" + name +
-               ".png\nresume\n";
+        return "pause\nwait 0.1\ndump " + work + "/" + name + ".ready\nwait-file " + work + "/" + name +
+               ".grabbed 120\nshot " + work + "/" + name + ".png\nresume\n";
+    };
+    // The checker acts on the window (resize, F11), then the picture settles.
+    auto act = [&](const std::string& name) {
+        return "dump " + work + "/" + name + ".ready\nwait-file " + work + "/" + name + ".done 120\nwait 0.3\n";
     };
     return "wait 1.2\n"
            "expect-scene 0\n"
            "expect-music sound/bgm_title.ogg\n" +
-           step("title") + "dump " + work + "/resize.ready\nwait 0.4\n" + step("wide") + "dump " + work +
-           "/f11.ready\nwait 0.4\n" + step("fullscreen") +
+           step("title") + act("resize") + step("wide") + act("f11") + step("fullscreen") +
            "tap menu/system\n"
            "frames 2\n"
            "tap system_menu/music/menu/MUSIC\n"
            "frames 2\n"
            "dump " +
-           work + "/settings.ready\nwait 60\n";
+           work + "/settings.ready\nwait 120\n";
 }
 
 struct Options {
@@ -430,9 +450,8 @@ struct Options {
 };
 
 int Measure(Check& check, Game& game, double seconds) {
+    // The title as a player leaves it: idle, its start button pulsing.
     if (!check.waitFor("title.ready")) return 1;
-    // The title runs its animations again after the first step; measure it idle as a player sees it.
-    if (!check.waitFor("title.png")) return 1;
     Sleep(0.5);
     const double cpu0 = game.cpuSeconds();
     auto start = Clock::now();
@@ -473,9 +492,7 @@ int main(int argc, char** argv) {
     o.work = std::filesystem::absolute(o.work).string();
     {
         std::ofstream script(o.work + "/window.script");
-        script << (o.measure > 0 ? "wait 1.2\npause\ndump " + o.work + "/title.ready\nshot " + o.work +
-                                       "/title.png\nresume\nwait 600\n"
-                                 : Script(o.work));
+        script << (o.measure > 0 ? "wait 1.2\ndump " + o.work + "/title.ready\nwait 600\n" : Script(o.work));
     }
 
     Xvfb x;
@@ -494,6 +511,10 @@ int main(int argc, char** argv) {
     Game game;
     std::vector<std::string> env = {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
     if (!o.renderer.empty()) env.push_back("SDL_RENDER_DRIVER=" + o.renderer);
+    // In the sanitizer build the window's system libraries (D-Bus, Mesa) keep a few allocations
+    // to the end; the headless tests check the game's own memory.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
     const std::vector<std::string> args = {o.game,    "--data-dir", o.work + "/data", "--ads",     "none",
                                            "--seed",  "1",          "--lang",         "KOR",       "--script",
                                            o.work + "/window.script", "--verbose"};
@@ -523,9 +544,13 @@ int main(int argc, char** argv) {
             if (check.waitFor("resize.ready") && check.findWindow()) {
                 XResizeWindow(display, check.window, kWideW, kWideH);
                 XSync(display, False);
+                Touch(o.work + "/resize.done");
             }
             check.compare("wide", kWideW, kWideH);
-            if (check.waitFor("f11.ready") && check.findWindow()) SendKey(display, check.window, XK_F11);
+            if (check.waitFor("f11.ready") && check.findWindow()) {
+                SendKey(display, check.window, XK_F11);
+                Touch(o.work + "/f11.done");
+            }
             check.compare("fullscreen", kScreenW, kScreenH);
             if (check.waitFor("settings.ready") && check.findWindow()) {
                 CloseWindow(display, check.window);

@@ -75,16 +75,13 @@ void HandleFinger(const SDL_TouchFingerEvent& finger) {
 
 bool HandleKey(const SDL_KeyboardEvent& key) {
     bool pressed = key.type == SDL_KEYDOWN;
-    if (pressed && !key.repeat) {
-        bool altEnter = key.keysym.sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT);
-        if (key.keysym.sym == SDLK_F11 || altEnter) {
-            Application::getInstance()->toggleFullscreen();
-            return true;
-        }
-        if (key.keysym.sym == SDLK_F12) {
-            Application::getInstance()->saveScreenshotToWritableFolder();
-            return true;
-        }
+    // The window's own keys never reach the game, neither pressed nor released.
+    const bool altEnter = key.keysym.sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT);
+    if (key.keysym.sym == SDLK_F11 || key.keysym.sym == SDLK_F12 || altEnter) {
+        if (!pressed || key.repeat) return true;
+        if (key.keysym.sym == SDLK_F12) Application::getInstance()->saveScreenshotToWritableFolder();
+        else Application::getInstance()->toggleFullscreen();
+        return true;
     }
     if (key.repeat) return true;
     Code code = TranslateKey(key.keysym.sym);

@@ -117,7 +117,7 @@ bool SdlPlatform::init(const ApplicationOptions& options) {
     syncFrameSize();
     const Size& frame = Director::getInstance()->getFrameSize();
     log("[Application] window %.0f x %.0f, renderer %s%s", static_cast<double>(frame.width),
-        static_cast<double>(frame.height), renderer_->getName(), vsync_ ? " with vsync" : "");
+        static_cast<double>(frame.height), renderer_->getName(), vsync_ ? " (vsync offered)" : "");
     return true;
 }
 
@@ -169,6 +169,10 @@ double SdlPlatform::now() const {
 void SdlPlatform::waitUntil(double time) {
     double left = time - now();
     if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+}
+
+void SdlPlatform::setVsync(bool on) {
+    if (SDL_RenderSetVSync(sdlRenderer_, on ? 1 : 0) == 0) vsync_ = on;
 }
 
 void SdlPlatform::setFullscreen(bool fullscreen) {

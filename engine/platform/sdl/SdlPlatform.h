@@ -26,6 +26,7 @@ public:
     void waitUntil(double time) override;
     bool isHeadless() const override { return false; }
     bool hasVsync() const override { return vsync_; }
+    void setVsync(bool on) override;
     void setFullscreen(bool fullscreen) override;
     bool isFullscreen() const override;
 

@@ -1,5 +1,6 @@
 #include "state/screen/SaveLoadLayer.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "catalog/CatalogKey.h"
@@ -58,7 +59,35 @@ SaveLoadLayer::~SaveLoadLayer() {
     }
 }
 
-void SaveLoadLayer::Tell(const std::string& text) { State()->Warning(this, text.c_str()); }
+namespace {
+// A long line that holds a path (where an export went) is broken after its separators, so that
+// the message box need not shrink the whole text to fit it.
+std::string WrapPaths(const std::string& text) {
+    constexpr size_t kLine = 40;
+    std::string out;
+    for (const std::string& line : SplitString(text, "\n")) {
+        if (!out.empty()) out += "\n";
+        if (line.size() <= kLine || line.find('/') == std::string::npos) {
+            out += line;
+            continue;
+        }
+        size_t width = 0;
+        for (size_t i = 0; i < line.size(); ++i) {
+            out += line[i];
+            ++width;
+            if (line[i] != '/' || i + 1 == line.size()) continue;
+            const size_t next = std::min(line.find('/', i + 1), line.size());
+            if (width >= kLine / 2 && width + (next - i) > kLine) {
+                out += "\n";
+                width = 0;
+            }
+        }
+    }
+    return out;
+}
+}  // namespace
+
+void SaveLoadLayer::Tell(const std::string& text) { State()->Warning(this, WrapPaths(text).c_str()); }
 
 void SaveLoadLayer::ListenToHost() {
     g_current = this;

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "catalog/Handle.h"
 #include "engine/core/Layer.h"
 #include "frame/core/GameProtocol.h"
 
@@ -62,7 +63,7 @@ private:
     eng::MenuItem* MakeEquipButton(const char* name, const char* markKey, float y);
     void SetButtonText(eng::MenuItem* button, const std::string& text);
 
-    Character* member_ = nullptr;
+    Handle<Character> member_;
     eng::Node* parentLayer_ = nullptr;
     Callback callback_;
     eng::Sprite* portrait_ = nullptr;

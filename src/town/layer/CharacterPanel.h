@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "catalog/Handle.h"
 #include "engine/render/Scale9Sprite.h"
 
 class Character;
@@ -69,7 +70,7 @@ private:
     void RefreshMarks();
     void RefreshSkillLabel();
 
-    Character* member_ = nullptr;
+    Handle<Character> member_;
     Type kind_ = TYPE_GAUGE;
     std::string text_;
     bool enabled_ = true;

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "catalog/Handle.h"
 #include "engine/core/Node.h"
 #include "engine/core/Types.h"
 
@@ -54,7 +55,7 @@ protected:
 private:
     void PushRow(eng::Ref* sender);
 
-    Character* member_ = nullptr;
+    Handle<Character> member_;
     bool showEmpty_ = false;
     Callback callback_;
     eng::Menu* menu_ = nullptr;
