@@ -38,19 +38,6 @@ struct Scene : TownTest {
         return {saved.GetAsset("TURN"), saved.GetAsset("GOLD")};
     }
     std::string Text(const char* key) { return State()->GetSystemString(key); }
-    // Reads the running story scene to its end as a player does (first answers, every line).
-    void ReadStoryScene() {
-        for (int i = 0; i < 3000 && game->SceneId() == "7"; ++i) {
-            auto* story = dynamic_cast<StoryLayer*>(game->Find("story"));
-            if (story && story->GetSelectItem(0)->isVisible())
-                story->PushSelect(story->GetSelectItem(0));
-            else if (story && story->GetYesButton()->isVisible())
-                story->PushYes(nullptr);
-            else if (story && story->IsWaitingForTap())
-                story->PushNext(nullptr);
-            game->Frames(1);
-        }
-    }
 };
 }  // namespace
 
