@@ -1,5 +1,8 @@
 #include "town/Town.h"
 
+#include <cstdlib>
+#include <utility>
+
 #include "catalog/CharacterData.h"
 #include "catalog/GameSetting.h"
 #include "catalog/GameSystem.h"
@@ -95,6 +98,20 @@ const SystemButton kSystemButtons[] = {
     {"QUIT", "QUIT_BUTTON", "QUIT", &Town::PushQuit},
 };
 }  // namespace
+
+namespace {
+Town::DrawFunction& DrawSource() {
+    static Town::DrawFunction draw;
+    return draw;
+}
+}  // namespace
+
+void Town::SetDrawFunction(DrawFunction draw) { DrawSource() = std::move(draw); }
+
+int Town::Draw() {
+    const DrawFunction& draw = DrawSource();
+    return draw ? draw() : std::rand();
+}
 
 eng::Scene* Town::scene() {
     Town* town = create();
