@@ -50,7 +50,6 @@ constexpr int kSlowPage = 1071;
 constexpr int kQuitPage = 1073;
 const char kPrizeItem[] = "ITEM2";
 const char kBack[] = "BG_NATION1";
-const char kStepKey[] = "boat_step";
 
 // The paddle sound's distance counter, shared by every race of the program run.
 int g_paddleCounter = 0;

@@ -352,7 +352,7 @@ void CardGameLayer::Check() {
     CardSprite* mine = playerPlayed_;
     CardSprite* theirs = opponentPlayed_;
     const int pileZ = kPileZ + playerPile_ + opponentPile_;
-    auto toPile = [pileZ](CardSprite* card, const eng::Vec2& to, int z) {
+    auto toPile = [](CardSprite* card, const eng::Vec2& to, int z) {
         card->runAction(eng::Sequence::create(
             eng::DelayTime::create(1.0f), eng::CallFunc::create([card, z] { card->setLocalZOrder(z); }),
             eng::Spawn::create(eng::MoveTo::create(kPileMove, to),

@@ -283,7 +283,13 @@ void TitleScene::OnSystemClosed(eng::Ref*) {
 void TitleScene::Staff(eng::Ref*) { GoTo(SCENE_STAFF); }
 
 void TitleScene::PushBack() {
-    // The innermost open screen closes first.
+    // The innermost open screen closes first: a message of the title's own, then its screens.
+    for (const char* box : {"unavailable", "start_warning"}) {
+        if (eng::Node* open = getChildByName(box)) {
+            open->removeFromParent();
+            return;
+        }
+    }
     if (saveLoad_ && saveLoad_->isVisible()) {
         if (!saveLoad_->Back()) saveLoad_->setVisible(false);
         return;

@@ -250,6 +250,14 @@ TEST_F(Title, ButtonsLeadToTheirScreensAndSaySoWhenOneCannotOpen) {
         ASSERT_TRUE(game->WaitForScene("0"));
         game->Frames(30);
     }
+    // The back key closes the message rather than asking to quit over it.
+    ASSERT_TRUE(game->Tap("menu/fame_hall"));
+    game->Frames(2);
+    game->Back();
+    EXPECT_EQ(game->Find("title/unavailable"), nullptr);
+    int boxes = 0;
+    for (auto* child : game->Find("title")->getChildren()) boxes += std::string(child->getDescription()) == "MessageBox";
+    EXPECT_EQ(boxes, 0) << "no quit question yet";
 }
 
 TEST_F(Title, ButtonsLookPressedWhileHeldAndHoveredUnderTheMouse) {

@@ -6,6 +6,7 @@
 #include "catalog/CharacterData.h"
 #include "catalog/GameSystem.h"
 #include "catalog/SkillData.h"
+#include "dungeon/battle/BattleRules.h"
 #include "engine/core/ActionInstant.h"
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Director.h"
@@ -227,11 +228,7 @@ void BattleLayer::Fight(eng::Ref*) {
 
 int BattleLayer::ExperienceFor(const Character* winner, const Character* loser) const {
     const GameData* game = GameState::getGame();
-    const bool challenge = game && game->GetAsset("GAME_MODE") == 1;
-    const int base = challenge ? 5 : 1;
-    const int least = challenge ? 15 : 1;
-    const int gap = std::min(loser->GetLevel() - winner->GetLevel(), 9);
-    return std::max(5 * (base + gap), least);
+    return battle::VictoryExperience(winner->GetLevel(), loser->GetLevel(), game && game->GetAsset("GAME_MODE") == 1);
 }
 
 void BattleLayer::FightOne() {
@@ -290,34 +287,13 @@ bool BattleLayer::Attack(CharacterPanel* attackerPanel, CharacterPanel* defender
     Character* a = attackerPanel ? attackerPanel->GetCharacter() : nullptr;
     Character* d = defenderPanel ? defenderPanel->GetCharacter() : nullptr;
     if (!a || !d) return false;
-    const std::vector<Skill*> candidates = a->GetAttackSkillList();
-    Skill* chosen = nullptr;
-    int damage = 0;
-    for (Skill* skill : candidates) {
-        const int expected = d->ExpectDamage(a, skill);
-        if (!chosen || expected > damage) {
-            chosen = skill;
-            damage = expected;
-        }
-    }
-    if (!chosen) return false;
-
-    if (a->IsDung() && a->HasSkill("DUNG_SOUL"))
-        damage *= 3;
-    else if (a->IsHungry() && a->HasSkill("HUNGRY_SOUL"))
-        damage *= 2;
-    if (exchanges_ == 0) {
-        if (PayFor(a, "BLITZ")) damage *= a->HasSkill("KNOW_BLITZ") ? 6 : 3;
-        if (PayFor(a, "ASSASSIN")) {
-            const int chance = a->HasSkill("KNOW_ASSASSIN") ? 20 : 10;
-            if (std::rand() % 100 < chance && !d->HasSkill("ENDURE_ASSASSIN")) damage = 999999;
-        }
-    }
+    const battle::Blow blow = battle::Strike(*a, *d, exchanges_);
+    if (!blow.skill) return false;
 
     eng::Sprite* face = defenderPanel->GetFaceSprite();
     if (face) {
         const eng::Size size = face->getContentSize();
-        SkillData* data = chosen->GetData();
+        SkillData* data = blow.skill->GetData();
         if (data && !data->GetEffectPath().empty()) {
             if (auto* effect = EffectAnimation::create(data->GetEffectPath(), data->GetEffectFrame(), 0.05f)) {
                 effect->setPosition(size.width / 2, size.height / 2);
@@ -327,16 +303,10 @@ bool BattleLayer::Attack(CharacterPanel* attackerPanel, CharacterPanel* defender
         face->runAction(eng::Sequence::create(eng::TintTo::create(0.1f, 255, 60, 60),
                                               eng::TintTo::create(0.1f, 255, 255, 255), nullptr));
     }
-    const int blow = std::max(damage, 1);
-    ShowRisingNumber(face, Number2String(blow), "font/hp_text.fnt", 2.0f, 0, 50, 100, 0.5f, true);
-    if (a->GetHp() > 0 && a->HasSkill("BLOOD_SUCKING") && blow >= 10) {
-        a->AddHp(blow / 10);
-        ShowRisingNumber(attackerPanel->GetFaceSprite(), Number2String(blow / 10), "font/hp_text.fnt", 2.0f, 50, 50,
+    ShowRisingNumber(face, Number2String(blow.strength), "font/hp_text.fnt", 2.0f, 0, 50, 100, 0.5f, true);
+    if (blow.drained > 0)
+        ShowRisingNumber(attackerPanel->GetFaceSprite(), Number2String(blow.drained), "font/hp_text.fnt", 2.0f, 50, 50,
                          100, 0.5f, false);
-        attackerPanel->Refresh();
-    }
-    d->Damage(d->HasSkill("IRON_BODY") ? blow * 7 / 10 : blow);
-    if (chosen->GetData()) a->AddSp(-chosen->GetData()->GetSp());
     defenderPanel->Refresh();
     attackerPanel->Refresh();
     return true;
