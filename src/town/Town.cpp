@@ -835,6 +835,11 @@ void Town::TutorialEnd(eng::Ref*) { HideStory(); }
 
 void Town::PushBack() {
     if (leaving_ || IsPopup()) return;
+    if (story_ && story_->isVisible()) {
+        // A story page owns the back key: it may offer to skip, nothing else.
+        if (story_->IsSkipable()) story_->PushSkip(nullptr);
+        return;
+    }
     switch (mode_) {
         case MODE_MAIN:
             SceneBase::PushBack();

@@ -500,6 +500,12 @@ TEST_F(Scene, ANewStoryFromTheTitleReachesAWorkingTown) {
 TEST_F(Scene, TheBackKeyAnswersAQuestionAsCancelAndAsksBeforeLeaving) {
     Town* town = Open();
     Command("TRAINING");
+    TapMember(Member("FATHER"));  // he refuses on a story page
+    ASSERT_TRUE(StoryShown());
+    game->Back();
+    game->Frames(1);
+    EXPECT_EQ(town->GetMode(), Town::MODE_TRAINING_QUESTION);  // the page keeps the back key
+    ASSERT_TRUE(ReadStory());
     game->Back();
     game->Frames(1);
     EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
