@@ -1,5 +1,8 @@
 #include "town/Town.h"
 
+#include <cstdlib>
+#include <utility>
+
 #include "catalog/CharacterData.h"
 #include "catalog/GameSetting.h"
 #include "catalog/GameSystem.h"
@@ -96,6 +99,20 @@ const SystemButton kSystemButtons[] = {
     {"QUIT", "QUIT_BUTTON", "QUIT", &Town::PushQuit},
 };
 }  // namespace
+
+namespace {
+Town::DrawFunction& DrawSource() {
+    static Town::DrawFunction draw;
+    return draw;
+}
+}  // namespace
+
+void Town::SetDrawFunction(DrawFunction draw) { DrawSource() = std::move(draw); }
+
+int Town::Draw() {
+    const DrawFunction& draw = DrawSource();
+    return draw ? draw() : std::rand();
+}
 
 eng::Scene* Town::scene() {
     Town* town = create();
@@ -824,6 +841,11 @@ void Town::TutorialEnd(eng::Ref*) { HideStory(); }
 
 void Town::PushBack() {
     if (leaving_ || IsPopup()) return;
+    if (story_ && story_->isVisible()) {
+        // A story page owns the back key: it may offer to skip, nothing else.
+        if (story_->IsSkipable()) story_->PushSkip(nullptr);
+        return;
+    }
     // An open item menu steps back first (its lists and target choices).
     if (menu_ && menu_->GetMode() != MenuLayer::MODE_CLOSED) {
         menu_->Back();

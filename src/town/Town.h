@@ -87,6 +87,12 @@ public:
 
     static eng::Scene* scene();
     static Town* create();
+
+    // The town's random draws (moods, job partners, town events): std::rand, unless a test has
+    // set a function of its own (an empty one restores std::rand).
+    using DrawFunction = std::function<int()>;
+    static void SetDrawFunction(DrawFunction draw);
+    static int Draw();
     bool init() override;
 
     void ChangeMode(int mode);
