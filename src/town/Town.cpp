@@ -858,6 +858,11 @@ void Town::PushBack() {
         case MODE_STATUS:
             BackToMain();
             break;
+        case MODE_DOWNTOWN:
+            // Downtown steps back the way its own buttons do (a shop to the place, a place to the
+            // square, the square to the question of going home).
+            if (downtown_) downtown_->PushBackKey();
+            break;
         case MODE_SYSTEM:
             if (GetContainer(CONTAINER_SAVE_LOAD)->isVisible() || GetContainer(CONTAINER_OPTION)->isVisible())
                 OptionEnd(nullptr);

@@ -104,12 +104,11 @@ TEST_F(Scene, EveryQuestionModeOpensAndCancelsBackToTheMainMenu) {
     ASSERT_TRUE(game->Tap("town/system/menu/close"));
     EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
 
-    // The item menu is not open yet: the town says so and stays.
+    // The item bag opens over the town and the back key closes it again.
     Command("ITEM");
+    EXPECT_EQ(town->GetMode(), Town::MODE_ITEM);
+    game->Back();
     EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
-    ASSERT_NE(town->getChildByName("warning"), nullptr);
-    EXPECT_EQ(game->Text("town/warning/message"), Text("NOT_OPEN_YET"));
-    ASSERT_TRUE(game->Tap("town/warning/CLOSE"));
 
     // Downtown opens as a layer of the town; leaving it ends the day.
     Command("TOWN");
