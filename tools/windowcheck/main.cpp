@@ -1,7 +1,8 @@
 // windowcheck: plays the real game in a window on a private X server (Xvfb) and compares what the
 // X server holds for the game's window with the game's own screenshot of the same frame: on the
 // title, after the window is resized to 1400 x 700, and after F11. Then it closes the window while
-// the settings are open and checks that the settings were kept.
+// the settings are open and checks that the settings were kept, and last it starts the game with
+// --fullscreen and checks that the window covers the display.
 //
 //   windowcheck --game PATH --work DIR [--renderer NAME] [--measure SECONDS]
 //
@@ -566,6 +567,24 @@ int main(int argc, char** argv) {
             }
             if (game.exited && !(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0))
                 check.fail("the game's exit status is " + std::to_string(game.status) + " (see game.log)");
+            // Started with --fullscreen, the window covers the display: there is no window manager
+            // here to carry out the request, so the game must do it itself.
+            Game full;
+            const std::string w = o.work;
+            std::ofstream(w + "/fullscreen.script") << "wait 1.2\npause\nwait 0.1\ndump " + w +
+                                                           "/start.ready\nwait-file " + w +
+                                                           "/start.grabbed 120\nshot " + w + "/start.png\nquit\n";
+            std::vector<std::string> fullArgs = args;
+            fullArgs[10] = w + "/fullscreen.script";
+            fullArgs.push_back("--fullscreen");
+            if (full.start(fullArgs, env, w + "/game2.log")) {
+                check.game = &full;
+                check.compare("start", kScreenW, kScreenH);
+                if (full.waitExit(30.0) < 0) check.fail("the fullscreen game did not end");
+                full.kill();
+            } else {
+                check.fail("cannot start the game in fullscreen");
+            }
             code = check.failures ? 1 : 0;
             std::printf("windowcheck: %s in %.1f s (%s)\n", code ? "FAILED" : "passed", SecondsSince(started),
                         o.work.c_str());
