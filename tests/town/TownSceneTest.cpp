@@ -104,10 +104,11 @@ TEST_F(Scene, EveryQuestionModeOpensAndCancelsBackToTheMainMenu) {
     ASSERT_TRUE(game->Tap("town/system/menu/close"));
     EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
 
-    // The item bag opens over the town and the back key closes it again.
+    // The bag opens on the item menu and its close button brings the town back.
     Command("ITEM");
     EXPECT_EQ(town->GetMode(), Town::MODE_ITEM);
-    game->Back();
+    EXPECT_TRUE(Visible("town/item_menu/list"));
+    ASSERT_TRUE(game->Tap("town/item_menu/list/menu/close"));
     EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
 
     // Downtown opens as a layer of the town; leaving it ends the day.
