@@ -34,6 +34,7 @@
 #include "town/layer/SpritePicture.h"
 #include "ui/CustomMessageBox.h"
 #include "ui/GaugeBar.h"
+#include "ui/Messages.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
@@ -713,11 +714,11 @@ void StoryLayer::CloseBattle(eng::Ref* message) {
     auto* text = dynamic_cast<eng::String*>(message);
     const auto words = SplitString(text ? text->getString() : std::string(), " ");
     const std::string word = words.empty() ? std::string() : words[0];
-    if (word == "win")
+    if (word == msg::kWin)
         Jump(winPage_);
-    else if (word == "lose")
+    else if (word == msg::kLose)
         Jump(losePage_);
-    else if (word == "run")
+    else if (word == msg::kRun)
         Jump(runPage_);
     if (battle_) battle_->setVisible(false);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/Handle.h"
 #include "catalog/TalkData.h"
 #include "ui/TouchBlockLayer.h"
 
@@ -150,7 +151,7 @@ private:
     EndCallback endCallback_;
     bool skipping_ = false;
     bool skipOn_ = false;
-    Character* loveTarget_ = nullptr;
+    Handle<Character> loveTarget_;
     float offsetX_ = 0.0f, offsetY_ = 0.0f;
     int yesPage_ = 0, noPage_ = 0, selectPage1_ = 0, selectPage2_ = 0;
     int winPage_ = 0, losePage_ = 0, runPage_ = 0;

@@ -1,5 +1,9 @@
 #include "town/layer/CharacterPanel.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 #include "catalog/CharacterData.h"
 #include "catalog/SkillData.h"
 #include "engine/core/ActionInterval.h"
@@ -98,6 +102,11 @@ GaugeBar* CharacterPanel::MakeGauge(const char* fillKey, const char* markKey, fl
     if (!gauge) return nullptr;
     gauge->setAnchorPoint(eng::Vec2::ANCHOR_BOTTOM_LEFT);
     gauge->setPosition(kGaugeX, y);
+    // Named after its mark ("hp" for HP_MARK) so that scripts and tests can read its number.
+    std::string name(markKey);
+    name = name.substr(0, name.find('_'));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    gauge->setName(name);
     addChild(gauge, 10);
     const eng::Size size = gauge->getContentSize();
     const ResourceData& mark = GameState::getInstance()->GetResource(markKey);
@@ -112,6 +121,7 @@ GaugeBar* CharacterPanel::MakeGauge(const char* fillKey, const char* markKey, fl
         *number = eng::Label::createWithBMFont(kNumberFont, "");
         if (*number) {
             (*number)->setPosition(size.width / 2, size.height / 2);
+            (*number)->setName("number");
             gauge->addChild(*number, 5);
         }
     }

@@ -8,6 +8,7 @@
 #include "state/GameData.h"
 #include "state/Item.h"
 #include "town/layer/CharacterDetailLayer.h"
+#include "ui/Messages.h"
 
 StatusLayer* StatusLayer::create() {
     auto* layer = new StatusLayer();
@@ -127,7 +128,7 @@ void StatusLayer::MenuLayerEquipCallbackArmor(eng::Ref* row) {
 
 bool StatusLayer::MenuLayerCallback(eng::Ref* message) {
     auto* key = dynamic_cast<eng::String*>(message);
-    if (!key || !key->isEqual("main")) return false;
+    if (!key || !key->isEqual(msg::kMain)) return false;
     if (mode_ != MODE_WEAPON && mode_ != MODE_WEAPON2 && mode_ != MODE_ARMOR) return false;
     detail_->ResetEquipButton();
     if (town_.changeMode) town_.changeMode(2);
