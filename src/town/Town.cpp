@@ -783,6 +783,12 @@ void Town::StatusCallback(eng::Ref* sender) {
         ShowContainer(CONTAINER_STATUS);
     } else if (mode >= StatusLayer::MODE_WEAPON && mode <= StatusLayer::MODE_ARMOR) {
         ShowContainer(CONTAINER_STATUS);
+        // The equipment lists live in the item menu, which the town does not have yet.
+        State()->Warning(this, Text("NOT_OPEN_YET").c_str());
+        if (status_) {
+            if (status_->GetCharacterDetailLayer()) status_->GetCharacterDetailLayer()->ResetEquipButton();
+            status_->ChangeMode(StatusLayer::MODE_DETAIL);
+        }
     }
 }
 

@@ -76,6 +76,12 @@ TEST_F(Scene, EveryQuestionModeOpensAndCancelsBackToTheMainMenu) {
     Command("STATUS");
     EXPECT_EQ(town->GetMode(), Town::MODE_STATUS);
     EXPECT_EQ(Strip(town), "close");
+    // Choosing equipment needs the item menu: the town says it is not open and stays on the page.
+    ASSERT_TRUE(game->Tap("town/status/weapon"));
+    EXPECT_EQ(game->Text("town/warning/message"), Text("NOT_OPEN_YET"));
+    ASSERT_TRUE(game->Tap("town/warning/CLOSE"));
+    EXPECT_EQ(Strip(town), "close");
+    EXPECT_TRUE(Visible("town/panels"));
     Press("close");
     EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
 
