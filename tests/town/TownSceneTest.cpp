@@ -530,3 +530,15 @@ TEST_F(Scene, TheBackKeyAnswersAQuestionAsCancelAndAsksBeforeLeaving) {
     EXPECT_TRUE(town->IsPopup());  // the quit question
     EXPECT_EQ(game->SceneId(), "6");
 }
+
+TEST_F(Scene, LoadingADailySaveWrittenBeforeItsStoryPlaysTheStoryFirst) {
+    run->SetAsset("TURN", 29);
+    Record();
+    EXPECT_TRUE(run->NextDay());  // slot 0 now holds day 30 with its story still to come
+    State()->SetSceneSwitcher({});
+    State()->SetSaveSlot(0);
+    ASSERT_TRUE(State()->NextScene(SCENE_LOADING));
+    ASSERT_TRUE(game->WaitForScene("7"));  // through the town, straight on to the story
+    EXPECT_EQ(GameState::getGame()->GetAsset("TURN"), 30);
+    EXPECT_EQ(GameState::getGame()->GetAsset("DAY_STORY"), 0);
+}
