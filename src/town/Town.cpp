@@ -1,5 +1,6 @@
 #include "town/Town.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -58,6 +59,11 @@ std::string NameOf(const eng::Ref* sender) {
     auto* node = dynamic_cast<const eng::Node*>(sender);
     return node ? node->getName() : std::string();
 }
+
+// The study's skill list: its left edge, its top below the screen's top, and its scale.
+constexpr float kSkillListX = 700.0f;
+constexpr float kSkillListTop = 90.0f;
+constexpr float kSkillListScale = 1.5f;
 
 const char* const kContainerNames[Town::CONTAINER_COUNT] = {
     "main", "strip", "panels", "status", "balloon", "study_skill",
@@ -220,10 +226,17 @@ bool Town::BuildContainers() {
         containers_[CONTAINER_STATUS]->addChild(status_);
     }
 
-    // Until the item menu opens, the hero's skills to teach are chosen on his skill list.
+    // Until the item menu opens, the hero's skills to teach are chosen on his skill list, drawn
+    // half as large again on a box in the right half so that its rows are easy to touch.
+    if (eng::Scale9Sprite* box = CreateScale9Sprite(containers_[CONTAINER_EMPTY], State()->GetResource("BOX"),
+                                                    kSkillListX - 15, h - kSkillListTop + 15, 402, 100, 0, -1)) {
+        box->setAnchorPoint(eng::Vec2(0.0f, 1.0f));
+        box->setName("skill_box");
+    }
     if (auto* skills = SkillListNode::create(game->GetMe(), false)) {
         skills->setName("skills");
-        skills->setPosition(eng::Vec2(w / 2 + 90, h - 120));
+        skills->setScale(kSkillListScale);
+        skills->setPosition(eng::Vec2(kSkillListX, h - kSkillListTop));
         skills->SetCallback([this](eng::Ref* row) {
             auto* item = dynamic_cast<eng::Node*>(row);
             auto* skill = item ? static_cast<Skill*>(item->getUserData()) : nullptr;
@@ -529,8 +542,13 @@ void Town::ChangeMode(int mode) {
             break;
         case MODE_STUDY_SKILL:
             studySkill_ = nullptr;
-            if (auto* skills = dynamic_cast<SkillListNode*>(containers_[CONTAINER_EMPTY]->getChildByName("skills")))
+            if (auto* skills = dynamic_cast<SkillListNode*>(containers_[CONTAINER_EMPTY]->getChildByName("skills"))) {
                 skills->Refresh(game ? game->GetMe() : nullptr);
+                const size_t rows = game && game->GetMe() ? game->GetMe()->GetSkillList().size() : 0;
+                if (eng::Node* box = containers_[CONTAINER_EMPTY]->getChildByName("skill_box"))
+                    box->setContentSize(eng::Size(
+                        402, SkillListNode::kRowHeight * kSkillListScale * static_cast<float>(std::min<size_t>(rows, 10)) + 30));
+            }
             ShowContainer(CONTAINER_EMPTY);
             SetBalloon(Text("STUDY_SKILL_QUESTION"));
             ShowStrip(ButtonNode::TYPE_CANCEL);
