@@ -18,6 +18,7 @@
 #include "town/Town.h"
 #include "town/TownRule.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/Messages.h"
 
 namespace {
 GameState* State() { return GameState::getInstance(); }
@@ -165,7 +166,7 @@ void Town::AnimationEnd() {
 void Town::ShowResult(const std::string& message) {
     auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, message, [this](eng::Ref* key) {
         auto* text = dynamic_cast<eng::String*>(key);
-        if (text && text->isEqual("CLOSE")) ScheduleEnd();
+        if (text && text->isEqual(msg::kClose)) ScheduleEnd();
     });
     if (!box) return;
     box->setName("result");

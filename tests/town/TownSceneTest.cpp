@@ -54,7 +54,6 @@ TEST_F(Scene, EveryQuestionModeOpensAndCancelsBackToTheMainMenu) {
     } questions[] = {
         {"REST", Town::MODE_REST_QUESTION, "ok cancel"},
         {"TRAINING", Town::MODE_TRAINING_QUESTION, "cancel"},
-        {"STUDY", Town::MODE_STUDY_SKILL, "cancel"},
         {"ALBA", Town::MODE_ALBA_QUESTION, "cancel"},
         {"TOWER", Town::MODE_TOWER, "ok cancel"},  // a new family's party is everyone
         {"TOWN", Town::MODE_TOWN_QUESTION, "ok cancel"},
@@ -76,24 +75,21 @@ TEST_F(Scene, EveryQuestionModeOpensAndCancelsBackToTheMainMenu) {
     Command("STATUS");
     EXPECT_EQ(town->GetMode(), Town::MODE_STATUS);
     EXPECT_EQ(Strip(town), "close");
-    // Choosing equipment needs the item menu: the town says it is not open and stays on the page.
-    ASSERT_TRUE(game->Tap("town/status/weapon"));
-    EXPECT_EQ(game->Text("town/warning/message"), Text("NOT_OPEN_YET"));
-    ASSERT_TRUE(game->Tap("town/warning/CLOSE"));
-    EXPECT_EQ(Strip(town), "close");
-    EXPECT_TRUE(Visible("town/panels"));
     Press("close");
     EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
 
-    // Study: the skill first, then the pupil; cancel steps back to the skill.
+    // Study: the skill first (on the item menu, which closes with its own button), then the pupil;
+    // cancel steps back to the skill.
     Command("STUDY");
-    ASSERT_TRUE(game->Tap("town/study_skill/skills/skill0"));
+    EXPECT_EQ(town->GetMode(), Town::MODE_STUDY_SKILL);
+    EXPECT_EQ(Strip(town), "");
+    ASSERT_TRUE(game->Tap("town/item_menu/list/menu/row1"));
     EXPECT_EQ(town->GetMode(), Town::MODE_STUDY_PUPIL);
     EXPECT_EQ(town->GetStudySkill(), SkillOf(run->GetMe(), "SWORD"));
     EXPECT_NE(Balloon().find("Sword"), std::string::npos) << Balloon();
     Press("cancel");
     EXPECT_EQ(town->GetMode(), Town::MODE_STUDY_SKILL);
-    Press("cancel");
+    ASSERT_TRUE(game->Tap("town/item_menu/list/menu/close"));
     EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
 
     // The jobs offer OK once one is chosen; the system menu closes with its own button.
@@ -268,7 +264,7 @@ TEST_F(Scene, StudyTeachesTheChosenSkillAndRefusesAFullList) {
     Town* town = Open();
     Character* son = Member("SON");
     Command("STUDY");
-    ASSERT_TRUE(game->Tap("town/study_skill/skills/skill0"));  // SWORD
+    ASSERT_TRUE(game->Tap("town/item_menu/list/menu/row1"));  // SWORD
     EXPECT_FALSE(PanelOf(town, "HERO")->IsEnable());
     TapMember(son);
     Press("ok");
@@ -287,7 +283,7 @@ TEST_F(Scene, StudyTeachesTheChosenSkillAndRefusesAFullList) {
     while (!daughter->IsSkillFull())
         daughter->GetSkillList().push_back(std::make_unique<Skill>(GameState::getSystem()->FindSkillData("HEAL_MAGIC"), 1));
     Command("STUDY");
-    ASSERT_TRUE(game->Tap("town/study_skill/skills/skill0"));
+    ASSERT_TRUE(game->Tap("town/item_menu/list/menu/row1"));
     TapMember(daughter);
     EXPECT_FALSE(PanelOf(town, "DAUGHTER")->IsEnable());
     EXPECT_EQ(town->GetLastStoryPage(), 2410);
