@@ -104,12 +104,14 @@ TEST_F(Scene, EveryQuestionModeOpensAndCancelsBackToTheMainMenu) {
     ASSERT_TRUE(game->Tap("town/system/menu/close"));
     EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
 
-    // The item menu is not open yet: the town says so and stays.
+    // The items open the item menu over the town; its close button leads back to the main menu.
     Command("ITEM");
+    EXPECT_EQ(town->GetMode(), Town::MODE_ITEM);
+    EXPECT_TRUE(Visible("town/item_menu/list/menu/close"));
+    EXPECT_FALSE(Visible("town/main"));
+    ASSERT_TRUE(game->Tap("town/item_menu/list/menu/close"));
     EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
-    ASSERT_NE(town->getChildByName("warning"), nullptr);
-    EXPECT_EQ(game->Text("town/warning/message"), Text("NOT_OPEN_YET"));
-    ASSERT_TRUE(game->Tap("town/warning/CLOSE"));
+    EXPECT_TRUE(Visible("town/main"));
 
     // Downtown opens as a layer of the town; leaving it ends the day.
     Command("TOWN");
