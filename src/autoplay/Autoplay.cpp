@@ -24,7 +24,7 @@ namespace {
 constexpr int kSettleFrames = 6;       // after a press, for the screen to answer
 constexpr int kIdleFrames = 4;         // between looks at a screen that is busy
 constexpr int kIgnoredLimit = 2;       // presses a screen may ignore before the bot gives up on one
-constexpr long kStuckDayFrames = 60L * 60 * 20;  // twenty minutes of game time without a new day
+constexpr long kStuckDayFrames = 60L * 60 * 8;   // eight minutes of game time without a new day
 constexpr long kFramesPerDay = 60L * 60 * 3;     // the global cap: three minutes of game time a day
 
 double Now() {
@@ -107,6 +107,15 @@ void Bot::Track(const Screen& screen) {
         report_.SetMembers(ids);
         lastTurn_ = game->GetAsset("TURN");
         turnSince_ = frames_;
+    }
+    if (options_.challenge) {
+        // The climb itself (scene 14) may not be open yet: the selection then says so.
+        if (IsScene(screen, "14")) started_ = true;
+        if ((IsScene(screen, "15") || IsScene(screen, "0")) && (screen.Shows("warning") || screen.Shows("unavailable"))) {
+            result_.notes.push_back("the challenge climb is not open yet");
+            Finish("not open", "the challenge climb (scene 14) is not open yet");
+        }
+        return;
     }
     if (!started_) return;
     if (inRun) {
@@ -193,12 +202,14 @@ void Bot::Apply(const Act& act) {
     lastKey_ = act.kind == Act::WAIT || act.kind == Act::NONE ? std::string() : act.key;
     switch (act.kind) {
         case Act::TAP:
+            eng::log("[Autoplay] day %d scene %s: tap %s", lastTurn_, lastScene_.c_str(), act.key.c_str());
             dispatcher->dispatchTouch(eng::EventTouch::EventCode::BEGAN, 0, act.at);
             touchDown_ = true;
             touchAt_ = act.at;
             waitFrames_ = kSettleFrames;
             break;
         case Act::BACK:
+            eng::log("[Autoplay] day %d scene %s: back", lastTurn_, lastScene_.c_str());
             dispatcher->dispatchKey(eng::EventKeyboard::KeyCode::KEY_BACK, true);
             dispatcher->dispatchKey(eng::EventKeyboard::KeyCode::KEY_BACK, false);
             waitFrames_ = kSettleFrames;
@@ -246,6 +257,10 @@ bool Bot::Tick() {
     }
     lastSignature_ = screen.signature;
     if (started_ && frames_ - turnSince_ > kStuckDayFrames) {
+        std::string seen;
+        for (const Tappable& item : screen.items) seen += " [" + item.path + "]";
+        for (const std::string& text : screen.texts) seen += " '" + text.substr(0, 40) + "'";
+        eng::log("[Autoplay] the stuck screen:%s", seen.c_str());
         Finish("stuck", "day " + std::to_string(lastTurn_) + " did not end; scene " + screen.sceneId);
         return false;
     }
@@ -352,9 +367,9 @@ std::string Bot::ChoosePlan(const Screen& screen) {
     std::vector<std::string> plans;
     if (screen.Find("FESTIVAL", "main") && festivalTurn_ != turn) plans.push_back("FESTIVAL");
     if (HpPercent(*game->GetMe()) < 40 || tired * 2 > total) plans.push_back("REST");
-    if (turn >= 6 && turn % 5 == 4 && tired == 0) plans.push_back("TOWER");
-    if (gold < 400) plans.push_back("ALBA");
-    if (turn % 9 == 7 && gold >= 600) plans.push_back("TOWN");
+    if (turn >= 6 && turn % 5 == 4 && FamilyByLevel(true, 60).size() >= 3) plans.push_back("TOWER");
+    if (gold < 400 || turn % 4 == 3) plans.push_back("ALBA");
+    if ((turn % 9 == 7 && gold >= 600) || (turn % 3 == 1 && gold >= 2000)) plans.push_back("TOWN");
     plans.push_back(turn % 2 == 0 ? "TRAINING" : "STUDY");
     plans.push_back(turn % 2 == 0 ? "STUDY" : "TRAINING");
     plans.push_back("ALBA");
@@ -365,7 +380,7 @@ std::string Bot::ChoosePlan(const Screen& screen) {
 }
 
 Bot::Act Bot::Town(const Screen& screen) {
-    if (screen.Shows("downtown") && screen.Find("back", "downtown")) return Downtown(screen);
+    if (screen.Shows("downtown")) return Downtown(screen);
     if (const Tappable* rest = screen.Find("REST", "main")) {
         // The main menu: the day's command.
         (void)rest;
@@ -446,8 +461,14 @@ Bot::Act Bot::TownQuestion(const Screen& screen) {
 
 Bot::Act Bot::Downtown(const Screen& screen) {
     const int gold = Asset("GOLD");
+    // Screens the bot has no business on are closed again.
+    for (const char* layer : {"sell_layer", "forge_layer", "upgrade_layer"})
+        if (screen.Shows(layer)) {
+            Act act = Pick(screen, {screen.Find("close", layer), screen.Find("ok", "keypad")});
+            if (act.kind != Act::NONE) return act;
+        }
     if (screen.Shows("shop_layer")) {
-        if (buys_ < 2 && gold >= 500) {
+        if (buys_ < 4 && gold >= 500) {
             std::vector<const Tappable*> stock = screen.FindPrefix("stock", "shop_layer");
             stock.erase(std::remove_if(stock.begin(), stock.end(),
                                        [](const Tappable* t) { return t->name == "stock_prev" || t->name == "stock_next"; }),
