@@ -10,6 +10,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -48,12 +49,31 @@ std::string IdOf(const Character& member) { return member.GetData() ? member.Get
 
 bool IsScene(const Screen& screen, const char* id) { return screen.sceneId == id; }
 
+// The visible nodes whose names begin with the prefix, with their centres on the frame.
+std::vector<std::pair<eng::Node*, eng::Vec2>> VisibleNodes(eng::Node* root, const std::string& prefix) {
+    std::vector<std::pair<eng::Node*, eng::Vec2>> found;
+    std::vector<eng::Node*> stack{root};
+    while (!stack.empty()) {
+        eng::Node* node = stack.back();
+        stack.pop_back();
+        if (!node || !node->isVisible()) continue;
+        if (node->getName().compare(0, prefix.size(), prefix) == 0) {
+            const eng::Size& size = node->getContentSize();
+            found.emplace_back(node, node->convertToWorldSpace(eng::Vec2(size.width * 0.5f, size.height * 0.5f)));
+        }
+        for (eng::Node* child : node->getChildren()) stack.push_back(child);
+    }
+    return found;
+}
+
 }  // namespace
 
 Bot::Bot(const Options& options) : options_(options), rng_(options.seed ^ 0x5bd1e995u) {
     if (options_.frameCap <= 0)
         options_.frameCap = kFramesPerDay * (options_.maxDays > 0 ? options_.maxDays + 2 : 190);
     startSeconds_ = Now();
+    resume_ = !options_.challenge &&
+              eng::FileUtils::getInstance()->isFileExist(eng::FileUtils::getInstance()->getWritablePath() + "game0.sav");
 }
 
 int Bot::Random(int n) { return n <= 1 ? 0 : static_cast<int>(rng_() % static_cast<unsigned>(n)); }
@@ -107,6 +127,10 @@ void Bot::Track(const Screen& screen) {
         report_.SetMembers(ids);
         lastTurn_ = game->GetAsset("TURN");
         turnSince_ = frames_;
+        if (resume_) {
+            result_.resumedDay = lastTurn_;
+            eng::log("[Autoplay] resumed the run saved on day %d", lastTurn_);
+        }
     }
     if (options_.challenge) {
         // The climb itself (scene 14) may not be open yet: the selection then says so.
@@ -335,6 +359,11 @@ Bot::Act Bot::Overlays(const Screen& screen) {
 
 Bot::Act Bot::Title(const Screen& screen) {
     if (options_.challenge) return Pick(screen, {screen.Find("start", "menu"), screen.Find("continue", "menu")});
+    // A run killed before goes on from its daily save (slot 0), as a player would load it.
+    if (resume_) {
+        if (screen.Shows("load_screen")) return Pick(screen, {screen.Find("slot0", "load_screen")});
+        return Pick(screen, {screen.Find("load_story", "menu")});
+    }
     return Pick(screen, {screen.Find("new_story", "menu")});
 }
 
@@ -551,6 +580,44 @@ Bot::Act Bot::Tower(const Screen& screen) {
 }
 
 Bot::Act Bot::Festival(const Screen& screen) {
+    if (IsScene(screen, "9") && !screen.FindPrefix("lane", "lanes").empty()) {
+        // The boat race: keep to a lane with no vortex ahead, and change lanes only to dodge one.
+        const auto boats = VisibleNodes(screen.scene, "boat");
+        const auto lanes = screen.FindPrefix("lane", "lanes");
+        if (boats.empty()) return Wait(kIdleFrames);
+        const eng::Vec2 boat = boats.front().second;
+        const auto laneOf = [&](float y) {
+            const Tappable* best = nullptr;
+            for (const Tappable* lane : lanes) {
+                const float half = lane->node->getContentSize().height * 0.5f;
+                if (std::abs(lane->at.y - y) <= half) best = lane;
+            }
+            return best;
+        };
+        std::map<const Tappable*, float> danger;  // the nearest vortex ahead in each lane
+        for (const auto& [node, at] : VisibleNodes(screen.scene, "vortex")) {
+            (void)node;
+            const float ahead = at.x - boat.x;
+            if (ahead < -40.0f || ahead > 520.0f) continue;
+            if (const Tappable* lane = laneOf(at.y)) {
+                auto it = danger.find(lane);
+                if (it == danger.end() || ahead < it->second) danger[lane] = ahead;
+            }
+        }
+        const Tappable* mine = laneOf(boat.y);
+        if (mine && !danger.count(mine)) return Wait(kIdleFrames);
+        const Tappable* best = nullptr;
+        float bestScore = -1e9f;
+        for (const Tappable* lane : lanes) {
+            const float ahead = danger.count(lane) ? danger[lane] : 10000.0f;
+            const float score = ahead - (mine ? std::abs(lane->at.y - mine->at.y) * 0.1f : 0.0f);
+            if (score > bestScore) {
+                bestScore = score;
+                best = lane;
+            }
+        }
+        return best && best != mine ? Tap(best) : Wait(kIdleFrames);
+    }
     std::vector<const Tappable*> moves;
     for (const char* prefix : {"lane", "hand", "cell"})
         for (const Tappable* item : screen.FindPrefix(prefix)) moves.push_back(item);
@@ -566,10 +633,11 @@ std::string Bot::SummaryLine() const {
     char line[512];
     std::snprintf(line, sizeof line,
                   "autoplay: seed %u %s, %d days, ending %s, levels %s, gold %d, floors %d climbs best %d, "
-                  "%.1f s (%ld frames), %s: %s",
+                  "%.1f s (%ld frames)%s, %s: %s",
                   options_.seed, options_.challenge ? "challenge" : "story", result_.days,
                   result_.ending.empty() ? "none" : result_.ending.c_str(), levels.empty() ? "-" : levels.c_str(),
                   result_.gold, result_.floorsClimbed, result_.bestFloor, result_.seconds, result_.frames,
+                  result_.resumedDay >= 0 ? (", resumed on day " + std::to_string(result_.resumedDay)).c_str() : "",
                   result_.outcome.c_str(), result_.detail.c_str());
     return line;
 }

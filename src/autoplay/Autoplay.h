@@ -37,6 +37,7 @@ struct Result {
     int gold = 0;
     int bestFloor = 0;
     int floorsClimbed = 0;
+    int resumedDay = -1;          // the day of the daily save the run went on from (-1: a new run)
     std::vector<int> levels;
     long frames = 0;
     double seconds = 0.0;
@@ -122,6 +123,7 @@ private:
     // The run as seen.
     bool started_ = false;
     bool sawNewFame_ = false;
+    bool resume_ = false;       // the data folder holds a daily save: load it instead of a new run
     int lastTurn_ = -1;
     std::string lastScene_;
     std::string plan_;          // the day's activity
