@@ -14,6 +14,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/core/ScriptRunner.h"
+#include "engine/core/TransitionFade.h"
 #include "frame/core/GameState.h"
 #include "state/Character.h"
 #include "state/GameData.h"
@@ -315,9 +317,13 @@ bool Bot::Tick() {
 
 void Bot::AfterFrame() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    const std::string id = lastScene_.empty() ? std::string(scene ? "?" : "none") : lastScene_;
-    double& slowest = result_.slowestFrame[id];
+    std::string id = scene ? eng::ScriptRunner::sceneId(scene) : std::string("none");
+    if (dynamic_cast<eng::TransitionFade*>(scene)) id = "fade";
+    // A frame that builds the next scene is counted apart from the scene's own frames.
+    auto& table = id == frameScene_ ? result_.slowestFrame : result_.slowestSwitch;
+    double& slowest = table[id];
     slowest = std::max(slowest, eng::Director::getInstance()->getLastWorkSeconds());
+    frameScene_ = id;
 }
 
 // ---------------------------------------------------------------- decisions
@@ -444,6 +450,8 @@ Bot::Act Bot::TownQuestion(const Screen& screen) {
             if (!triedMembers_.count(id)) found.push_back(screen.Find(id, "family"));
         return found;
     };
+    // A plan given up today goes all the way back to the main menu.
+    if (failedPlans_.count(plan_)) return Pick(screen, {cancel, close});
     if (plan_ == "REST" || plan_ == "FESTIVAL" || plan_ == "TOWN") return ok ? Tap(ok) : give_up();
     if (plan_ == "TRAINING" || plan_ == "STUDY") {
         if (plan_ == "STUDY" && screen.Shows("skills") && !screen.Shows("family")) {

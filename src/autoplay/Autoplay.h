@@ -41,7 +41,8 @@ struct Result {
     std::vector<int> levels;
     long frames = 0;
     double seconds = 0.0;
-    std::map<std::string, double> slowestFrame;  // per scene ID, in seconds
+    std::map<std::string, double> slowestFrame;   // per scene ID, in seconds
+    std::map<std::string, double> slowestSwitch;  // the frames that built that scene
     std::vector<std::string> notes;              // screens that were not open yet, faults seen
     bool ok() const { return outcome == "ending" || outcome == "day cap"; }
 };
@@ -126,6 +127,7 @@ private:
     bool resume_ = false;       // the data folder holds a daily save: load it instead of a new run
     int lastTurn_ = -1;
     std::string lastScene_;
+    std::string frameScene_;    // the scene the last frame ran
     std::string plan_;          // the day's activity
     int planTurn_ = -1;
     std::set<std::string> failedPlans_;
