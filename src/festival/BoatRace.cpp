@@ -28,6 +28,7 @@
 #include "frame/text/StringUtil.h"
 #include "state/GameData.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/Messages.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
@@ -410,12 +411,17 @@ void BoatRace::Finish() {
     }
     resultBox_->setName("result");
     resultBox_->setPosition(0.0f, 0.0f);
+    // The outcome as a word-free text, for scripts that check a race in any language.
+    if (eng::Label* outcome = CreateLabel(resultBox_, won ? "1" : "0", 0, 0, 12, 0, -1)) {
+        outcome->setName("outcome");
+        outcome->setVisible(false);
+    }
     addChild(resultBox_, kBoxZ);
 }
 
 void BoatRace::EndCallback(eng::Ref* message) {
     auto* key = dynamic_cast<eng::String*>(message);
-    if (!key || !key->isEqual("CLOSE")) return;
+    if (!key || !key->isEqual(msg::kClose)) return;
     resultBox_ = nullptr;
     MoveToBackScene();
 }

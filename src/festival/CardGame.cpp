@@ -6,6 +6,7 @@
 #include "festival/CardGameLayer.h"
 #include "festival/FestivalCommon.h"
 #include "frame/core/GameState.h"
+#include "ui/Messages.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
@@ -42,9 +43,9 @@ bool CardGame::init() {
 void CardGame::CardCallback(eng::Ref* message) {
     auto* key = dynamic_cast<eng::String*>(message);
     if (!key) return;
-    if (key->isEqual("back")) {
+    if (key->isEqual(msg::kBack)) {
         QuitPopup(GameState::getInstance()->GetSystemString("CARD_QUIT"));
-    } else if (key->isEqual("end")) {
+    } else if (key->isEqual(msg::kEnd)) {
         MoveToBackScene();
     }
 }

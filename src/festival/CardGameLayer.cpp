@@ -161,10 +161,18 @@ bool CardGameLayer::initWithType(int type, const Callback& callback) {
     state->LoadEffect("CARD");
     state->LoadEffect("SHUFFLE");
     ChangeMode(MODE_READY);
-    if (IsFirstFestivalGame(TUTORIAL_CARD_GAME)) {
-        MarkFestivalGameSeen(TUTORIAL_CARD_GAME);
-        ShowHowTo();
-    }
+    // The rules show the first time the table is actually in front of the player: at the bar the
+    // layer is made with the town and stays hidden until the player sits down.
+    if (IsFirstFestivalGame(TUTORIAL_CARD_GAME))
+        schedule(
+            [this](float) {
+                if (!IsShown()) return;
+                unschedule("first_rules");
+                if (!IsFirstFestivalGame(TUTORIAL_CARD_GAME)) return;
+                MarkFestivalGameSeen(TUTORIAL_CARD_GAME);
+                ShowHowTo();
+            },
+            0.0f, "first_rules");
     return true;
 }
 

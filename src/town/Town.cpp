@@ -1,5 +1,8 @@
 #include "town/Town.h"
 
+#include <cstdlib>
+#include <utility>
+
 #include "catalog/CharacterData.h"
 #include "catalog/GameSetting.h"
 #include "catalog/GameSystem.h"
@@ -40,6 +43,7 @@
 #include "town/layer/StatusLayer.h"
 #include "ui/ButtonNode.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/Messages.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
@@ -95,6 +99,20 @@ const SystemButton kSystemButtons[] = {
     {"QUIT", "QUIT_BUTTON", "QUIT", &Town::PushQuit},
 };
 }  // namespace
+
+namespace {
+Town::DrawFunction& DrawSource() {
+    static Town::DrawFunction draw;
+    return draw;
+}
+}  // namespace
+
+void Town::SetDrawFunction(DrawFunction draw) { DrawSource() = std::move(draw); }
+
+int Town::Draw() {
+    const DrawFunction& draw = DrawSource();
+    return draw ? draw() : std::rand();
+}
 
 eng::Scene* Town::scene() {
     Town* town = create();
@@ -612,7 +630,7 @@ void Town::PushButton(eng::Ref* sender) { Answer(NameOf(sender)); }
 void Town::Answer(const std::string& name) {
     GameData* game = GetGame();
     if (!game) return;
-    if (name == "ok") {
+    if (name == msg::kButtonOk) {
         switch (mode_) {
             case MODE_REST_QUESTION:
                 for (auto& member : game->GetFamily()) {
@@ -655,7 +673,7 @@ void Town::Answer(const std::string& name) {
             default:
                 break;
         }
-    } else if (name == "cancel") {
+    } else if (name == msg::kButtonCancel) {
         if (mode_ == MODE_TOWER) {
             game->GetDungeonInfo().party = CheckedFamily();
             BackToMain();
@@ -664,7 +682,7 @@ void Town::Answer(const std::string& name) {
         } else {
             BackToMain();
         }
-    } else if (name == "close") {
+    } else if (name == msg::kButtonClose) {
         BackToMain();
     }
 }
@@ -752,12 +770,12 @@ void Town::MenuLayerCallback(eng::Ref* sender) {
     if (status_ && status_->MenuLayerCallback(sender)) return;
     auto* message = dynamic_cast<eng::String*>(sender);
     if (!message) return;
-    if (message->isEqual("study") && mode_ == MODE_STUDY_SKILL) {
+    if (message->isEqual(msg::kStudy) && mode_ == MODE_STUDY_SKILL) {
         studySkill_ = menu_->GetCurrentSkill();
         ChangeMode(MODE_STUDY_PUPIL);
-    }
-    else if (message->isEqual("main"))
+    } else if (message->isEqual(msg::kMain)) {
         BackToMain();
+    }
 }
 
 void Town::StatusCallback(eng::Ref* sender) {
@@ -823,6 +841,11 @@ void Town::TutorialEnd(eng::Ref*) { HideStory(); }
 
 void Town::PushBack() {
     if (leaving_ || IsPopup()) return;
+    if (story_ && story_->isVisible()) {
+        // A story page owns the back key: it may offer to skip, nothing else.
+        if (story_->IsSkipable()) story_->PushSkip(nullptr);
+        return;
+    }
     // An open item menu steps back first (its lists and target choices).
     if (menu_ && menu_->GetMode() != MenuLayer::MODE_CLOSED) {
         menu_->Back();
@@ -834,6 +857,11 @@ void Town::PushBack() {
             break;
         case MODE_STATUS:
             BackToMain();
+            break;
+        case MODE_DOWNTOWN:
+            // Downtown steps back the way its own buttons do (a shop to the place, a place to the
+            // square, the square to the question of going home).
+            if (downtown_) downtown_->PushBackKey();
             break;
         case MODE_SYSTEM:
             if (GetContainer(CONTAINER_SAVE_LOAD)->isVisible() || GetContainer(CONTAINER_OPTION)->isVisible())

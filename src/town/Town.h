@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "catalog/Handle.h"
 #include "frame/scene/SceneBase.h"
+#include "state/Skill.h"
 
 namespace eng {
 class Label;
@@ -85,6 +87,12 @@ public:
 
     static eng::Scene* scene();
     static Town* create();
+
+    // The town's random draws (moods, job partners, town events): std::rand, unless a test has
+    // set a function of its own (an empty one restores std::rand).
+    using DrawFunction = std::function<int()>;
+    static void SetDrawFunction(DrawFunction draw);
+    static int Draw();
     bool init() override;
 
     void ChangeMode(int mode);
@@ -217,10 +225,10 @@ private:
     eng::Sprite* calendar_ = nullptr;
     std::vector<AlbaPanel*> albaPanels_;
     int selectedAlba_ = 0;
-    Character* jobPartner_ = nullptr;
-    Skill* studySkill_ = nullptr;
-    Character* trainee_ = nullptr;
-    Character* pupil_ = nullptr;
+    Handle<Character> jobPartner_;
+    Handle<Skill> studySkill_;
+    Handle<Character> trainee_;
+    Handle<Character> pupil_;
     std::string raisedCount_;
     int pendingEventPage_ = 0;
     int lastStoryPage_ = 0;

@@ -269,3 +269,26 @@ TEST(CardGameScreens, RulesTableTrickAndResultFitBothDesigns) {
     }
 }
 }  // namespace
+
+namespace {
+// The bar's table is made with the town and waits hidden: its rules show when the player sits down.
+TEST_F(CardGameTest, AHiddenTableKeepsItsRulesForWhenItIsShown) {
+    Boot();
+    auto* scene = eng::Scene::create();
+    auto* panel = eng::Node::create();
+    panel->setVisible(false);
+    scene->addChild(panel);
+    cards = CardGameLayer::create(CardGameLayer::TYPE_BAR, nullptr);
+    ASSERT_NE(cards, nullptr);
+    panel->addChild(cards);
+    scene->setName("bar");
+    eng::Director::getInstance()->replaceScene(scene);
+    game->Frames(10);
+    EXPECT_FALSE(Run()->IsTutorialDone(TUTORIAL_CARD_GAME));
+    EXPECT_FALSE(Visible("howto"));
+    panel->setVisible(true);
+    game->Frames(2);
+    EXPECT_TRUE(Visible("howto"));
+    EXPECT_TRUE(Run()->IsTutorialDone(TUTORIAL_CARD_GAME));
+}
+}  // namespace

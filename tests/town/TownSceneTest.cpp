@@ -104,6 +104,11 @@ TEST_F(Scene, EveryQuestionModeOpensAndCancelsBackToTheMainMenu) {
     ASSERT_TRUE(game->Tap("town/system/menu/close"));
     EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
 
+    // The item bag opens over the town and the back key closes it again.
+    Command("ITEM");
+    EXPECT_EQ(town->GetMode(), Town::MODE_ITEM);
+    game->Back();
+    EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
     // The bag opens on the item menu and its close button brings the town back.
     Command("ITEM");
     EXPECT_EQ(town->GetMode(), Town::MODE_ITEM);
@@ -168,7 +173,6 @@ TEST_F(Scene, TrainingChoosesOnlyThoseTheHeroMayTrainAndEndsTheDay) {
 
     Character* son = Member("SON");
     const int hp = son->GetHp();
-    std::srand(1);  // the first draw is not a multiple of 5: an ordinary mood
     Press("ok");
     EXPECT_EQ(town->GetMode(), Town::MODE_TRAINING);
     ASSERT_TRUE(UntilMain(town));
@@ -186,14 +190,7 @@ TEST_F(Scene, TheSecondTrainingQueuesTheMembersPageInsteadOfATownEvent) {
     Town* town = Open();
     Command("TRAINING");
     TapMember(Member("SON"));
-    for (int seed = 1;; ++seed) {  // a seed whose day-end draw would be a town event
-        std::srand(seed);
-        std::rand();
-        if (std::rand() % 5 == 0) {
-            std::srand(seed);
-            break;
-        }
-    }
+    Town::SetDrawFunction([] { return 0; });  // every draw would bring a mood and a town event
     Press("ok");
     EXPECT_EQ(town->GetPendingEventPage(), 2314);
     ASSERT_TRUE(UntilMain(town));
@@ -424,7 +421,6 @@ TEST_F(Scene, TheThirtiethDayBringsTheNextNationsTownAndMusic) {
     Town* town = Open();
     EXPECT_EQ(GameSound::getInstance()->GetCurrentMusic(), "BGM_TOWN1");
     Command("REST");
-    std::srand(1);
     Press("ok");
     // Day 30 opens with the harbour's story, then the new town.
     for (int i = 0; i < 3000 && game->SceneId() == "6"; ++i) {
@@ -451,7 +447,6 @@ TEST_F(Scene, TheLastDaySpentLeadsToTheFinalAnswer) {
     ASSERT_NE(town, nullptr);
     Record();
     Command("REST");
-    std::srand(1);
     Press("ok");
     for (int i = 0; i < 600 && switches.empty(); ++i) game->Frames(1);
     ASSERT_EQ(switches.size(), 1u);
@@ -512,6 +507,12 @@ TEST_F(Scene, ANewStoryFromTheTitleReachesAWorkingTown) {
 TEST_F(Scene, TheBackKeyAnswersAQuestionAsCancelAndAsksBeforeLeaving) {
     Town* town = Open();
     Command("TRAINING");
+    TapMember(Member("FATHER"));  // he refuses on a story page
+    ASSERT_TRUE(StoryShown());
+    game->Back();
+    game->Frames(1);
+    EXPECT_EQ(town->GetMode(), Town::MODE_TRAINING_QUESTION);  // the page keeps the back key
+    ASSERT_TRUE(ReadStory());
     game->Back();
     game->Frames(1);
     EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);

@@ -51,7 +51,8 @@ CharacterPanel* CharacterPanel::create(Character* member, Type kind) {
 
 bool CharacterPanel::initWithCharacter(Character* member, Type kind) {
     GameState* state = GameState::getInstance();
-    eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(state->GetResourcePath("BOX"));
+    eng::SpriteFrame* frame =
+        eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(state->GetResourcePath("BOX"));
     if (!frame || !initWithSpriteFrame(frame, eng::Rect::ZERO)) return false;
     setContentSize(eng::Size(kWidth, kHeight));
     member_ = member;
@@ -150,9 +151,9 @@ void CharacterPanel::RefreshFace() {
 }
 
 void CharacterPanel::Refresh() {
-    for (eng::Node* node : {static_cast<eng::Node*>(hp_), static_cast<eng::Node*>(sp_),
-                            static_cast<eng::Node*>(satiety_), static_cast<eng::Node*>(exp_),
-                            static_cast<eng::Node*>(skills_)})
+    for (eng::Node* node :
+         {static_cast<eng::Node*>(hp_), static_cast<eng::Node*>(sp_), static_cast<eng::Node*>(satiety_),
+          static_cast<eng::Node*>(exp_), static_cast<eng::Node*>(skills_)})
         node->setVisible(false);
     for (eng::Node* node : {static_cast<eng::Node*>(skillLabel_), static_cast<eng::Node*>(checkBox_),
                             static_cast<eng::Node*>(checkMark_)})
