@@ -40,9 +40,11 @@
 #include "story/StoryLayer.h"
 #include "town/layer/CharacterPanel.h"
 #include "town/layer/EventLayer.h"
+#include "town/layer/MenuLayer.h"
 #include "town/layer/PanelNode.h"
 #include "ui/CustomMessageBox.h"
 #include "ui/EffectAnimation.h"
+#include "ui/Messages.h"
 #include "ui/TouchBlockLayer.h"
 #include "ui/WidgetBuilder.h"
 
@@ -185,12 +187,30 @@ bool Dungeon::init() {
         panel_->setPosition(640.0f, 0.0f);
         panel_->setName("party");
         // A tapped member owns the skills the menu would show.
-        panel_->SetCallBack([this](eng::Ref*) {
-            if (mode_ == MODE_MAP) ChangeMode(MODE_SKILL);
+        panel_->SetCallBack([this](eng::Ref* sender) {
+            auto* card = dynamic_cast<CharacterPanel*>(sender);
+            if (mode_ != MODE_MAP || !card || !menuLayer_) return;
+            menuLayer_->SetCurrentCharacter(card->GetCharacter());
+            ChangeMode(MODE_SKILL);
         });
         addChild(panel_, kZStatus);
     }
     BuildButtons();
+    menuLayer_ = MenuLayer::create(
+        GetParty(), eventLayer_,
+        [this](int page, const std::function<void()>& end) {
+            OpenStoryPage(page, [this, end] {
+                StoryEndSimple();
+                if (end) end();
+            });
+        },
+        [this](eng::Ref* message) { MenuLayerCallback(message); });
+    if (menuLayer_) {
+        menuLayer_->SetType(MenuLayer::KIND_TOWER);
+        menuLayer_->setName("item_menu");
+        menuLayer_->setPosition(0.0f, 0.0f);
+        addChild(menuLayer_, kZMenuLayer);
+    }
     ChangeMode(MODE_MAP);
 
     auto* keys = eng::EventListenerKeyboard::create();
@@ -746,6 +766,20 @@ bool Dungeon::IsExistFog() const {
 
 void Dungeon::RefreshStatus() {
     if (keyLabel_ && GetGame()) keyLabel_->setString(Number2String(GetGame()->GetAsset("KEY")));
+    if (menuLayer_) menuLayer_->Refresh();
+}
+
+void Dungeon::MenuLayerCallback(eng::Ref* message) {
+    if (ended_) return;
+    std::string id;
+    if (IsMessage(message, msg::kMain)) {
+        ChangeMode(MODE_MAP);
+    } else if (IsMessageWith(message, msg::kUseItem, &id) || IsMessageWith(message, msg::kUseSkill, &id)) {
+        // What an item or a skill does to the map itself (walls, water, locks, traps, fog) is not
+        // in the game yet: the menu closes, nothing is spent, and the prompt says so.
+        ChangeMode(MODE_MAP);
+        ShowEvent("WARNING", Text("DUNGEON_MAP_USE_NOT_OPEN"), EVENT_OK);
+    }
 }
 
 // ---------------------------------------------------------------- modes
@@ -763,6 +797,8 @@ bool Dungeon::IsBattleShown() const {
 void Dungeon::ChangeMode(int mode) {
     if (ended_) return;
     mode_ = mode;
+    // The menu closes quietly when the floor takes the screen back.
+    if (menuLayer_ && mode != MODE_ITEM && mode != MODE_SKILL) menuLayer_->Close();
     for (eng::Node* node :
          std::initializer_list<eng::Node*>{tileMenu_, modeLabel_, cancelButton_, statusNode_, itemButton_,
                                            quitButton_, touchBlock_, walkCancel_, panel_})
@@ -785,10 +821,16 @@ void Dungeon::ChangeMode(int mode) {
             HeroMoveStart();
             break;
         case MODE_ITEM:
+            if (menuLayer_) {
+                menuLayer_->SetType(MenuLayer::KIND_TOWER);
+                menuLayer_->ChangeMode(MenuLayer::MODE_ITEM_LIST);
+            }
+            break;
         case MODE_SKILL:
-            // The item and skill menu is not in the game yet: say so and stay on the map.
-            ChangeMode(MODE_MAP);
-            ShowEvent("WARNING", Text("DUNGEON_MENU_NOT_OPEN"), EVENT_OK);
+            if (menuLayer_) {
+                menuLayer_->SetType(MenuLayer::KIND_TOWER);
+                menuLayer_->ChangeMode(MenuLayer::MODE_SKILL_LIST);
+            }
             break;
         case MODE_BATTLE:
             show({statusNode_, panel_});

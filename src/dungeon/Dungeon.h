@@ -25,6 +25,7 @@ class CharacterData;
 class DungeonData;
 class ItemData;
 class EventLayer;
+class MenuLayer;
 class PanelNode;
 class StoryLayer;
 class StageData;
@@ -163,6 +164,9 @@ public:
     virtual bool IsEnableUniqueItem();
     virtual void GetUniqueItem(Unit* object);
     virtual void ShowAd() {}
+    // What the item and skill menu reports: "main" when it closes, "USE_ITEM:" or "USE_SKILL:"
+    // and an ID when an item or a skill is to act on the map.
+    virtual void MenuLayerCallback(eng::Ref* message);
 
     // --- story pages ---
     // Opens the page over the floor; `end` runs when it closes. False when nothing could be shown
@@ -179,6 +183,7 @@ public:
     eng::Node* GetStatusNode() const { return statusNode_; }
     PanelNode* GetPanelNode() const { return panel_; }
     EventLayer* GetEventLayer() const { return eventLayer_; }
+    MenuLayer* GetMenuLayer() const { return menuLayer_; }
     StoryLayer* GetStoryLayer() const { return storyLayer_; }
     Unit* GetCurrentBattleUnit() const;
     StageData* GetStageData() const { return stage_; }
@@ -249,6 +254,7 @@ protected:
     eng::Label* modeLabel_ = nullptr;
     eng::MenuItem* cancelButton_ = nullptr;
     PanelNode* panel_ = nullptr;
+    MenuLayer* menuLayer_ = nullptr;
     bool moving_ = false;
     int stepCount_ = 0;
     eng::LayerColor* flash_ = nullptr;
