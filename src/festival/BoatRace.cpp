@@ -28,6 +28,7 @@
 #include "frame/text/StringUtil.h"
 #include "state/GameData.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/Messages.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
@@ -427,7 +428,7 @@ void BoatRace::Finish() {
 
 void BoatRace::EndCallback(eng::Ref* message) {
     auto* key = dynamic_cast<eng::String*>(message);
-    if (!key || !key->isEqual("CLOSE")) return;
+    if (!key || !key->isEqual(msg::kClose)) return;
     resultBox_ = nullptr;
     MoveToBackScene();
 }

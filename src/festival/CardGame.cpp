@@ -7,6 +7,7 @@
 #include "festival/FestivalCommon.h"
 #include "frame/core/GameState.h"
 #include "story/StoryLayer.h"
+#include "ui/Messages.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
@@ -54,9 +55,9 @@ void CardGame::CardCallback(eng::Ref* message) {
     if (!key) return;
     if (key->isEqual("ready")) {
         ShowPage(kGamePage);
-    } else if (key->isEqual("back")) {
+    } else if (key->isEqual(msg::kBack)) {
         QuitPopup(GameState::getInstance()->GetSystemString("CARD_QUIT"));
-    } else if (key->isEqual("end")) {
+    } else if (key->isEqual(msg::kEnd)) {
         MoveToBackScene();
     }
 }
