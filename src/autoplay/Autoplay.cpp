@@ -27,6 +27,7 @@ namespace {
 constexpr int kSettleFrames = 6;       // after a press, for the screen to answer
 constexpr int kIdleFrames = 4;         // between looks at a screen that is busy
 constexpr int kIgnoredLimit = 2;       // presses a screen may ignore before the bot gives up on one
+constexpr int kRepeatLimit = 3;        // times one press is made on the very same screen
 constexpr long kStuckDayFrames = 60L * 60 * 8;   // eight minutes of game time without a new day
 constexpr long kFramesPerDay = 60L * 60 * 3;     // the global cap: three minutes of game time a day
 
@@ -159,6 +160,8 @@ void Bot::Track(const Screen& screen) {
             result_.days = turn;
             plan_.clear();
             failedPlans_.clear();
+            ignored_.clear();
+            taken_.clear();
             triedMembers_.clear();
             buys_ = 0;
         }
@@ -178,7 +181,10 @@ void Bot::Track(const Screen& screen) {
 
 bool Bot::Tried(const Screen& screen, const std::string& key) const {
     auto it = ignored_.find({screen.signature, key});
-    return it != ignored_.end() && it->second >= kIgnoredLimit;
+    if (it != ignored_.end() && it->second >= kIgnoredLimit) return true;
+    // The same press on the very same screen again and again goes round in a circle.
+    auto taken = taken_.find({screen.signature, key});
+    return taken != taken_.end() && taken->second >= kRepeatLimit;
 }
 
 Bot::Act Bot::Tap(const Tappable* item) const {
@@ -291,6 +297,10 @@ bool Bot::Tick() {
         return false;
     }
 
+    if (ignored_.size() + taken_.size() > 200000) {
+        ignored_.clear();
+        taken_.clear();
+    }
     Act act;
     if (options_.monkey > 0.0 && std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < options_.monkey)
         act = Monkey(screen, !IsScene(screen, "0") && !IsScene(screen, "6"));
@@ -311,6 +321,7 @@ bool Bot::Tick() {
             act = Monkey(screen, false);
         }
     }
+    if (act.kind == Act::TAP || act.kind == Act::BACK) ++taken_[{screen.signature, act.key}];
     Apply(act);
     return true;
 }

@@ -117,6 +117,7 @@ private:
     uint64_t lastSignature_ = 0;
     std::string lastKey_;
     std::map<std::pair<uint64_t, std::string>, int> ignored_;
+    std::map<std::pair<uint64_t, std::string>, int> taken_;
     long sameSince_ = 0;       // the frame the screen last changed
     long turnSince_ = 0;       // the frame the day last changed
     int fallbacks_ = 0;
