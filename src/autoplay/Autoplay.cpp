@@ -544,13 +544,18 @@ Bot::Act Bot::Downtown(const Screen& screen) {
 Bot::Act Bot::Tower(const Screen& screen) {
     if (screen.Find("fight", "battle")) return Tap(screen.Find("fight", "battle"));
     GameData* game = Game();
-    int worn = 0, party = 0;
+    int worn = 0, party = 0, dung = 0;
+    bool hungry = false;
     if (game)
         for (Character* member : game->GetDungeonInfo().party) {
             ++party;
             if (HpPercent(*member) < 25) ++worn;
+            dung = std::max(dung, member->GetDung());
+            const int full = member->GetData() ? member->GetData()->GetSatietyMax() : 0;
+            if (full > 0 && member->GetSatiety() * 4 < full) hungry = true;
         }
-    if (party > 0 && worn * 2 >= party) {
+    // Worn out or starving: home, except from the last tower, which has no way home.
+    if (party > 0 && (worn * 2 >= party || hungry) && Asset("STAGE") != 6) {
         Act act = Pick(screen, {screen.Find("quit", "buttons")});
         if (act.kind != Act::NONE) return act;
     }
@@ -578,6 +583,10 @@ Bot::Act Bot::Tower(const Screen& screen) {
             for (const Unit* u : units)
                 if (u->GetData()->GetType() == type && distance(u) <= maxDistance) order.push_back(tileOf(u->GetMapX(), u->GetMapY()));
         };
+        // A full belly of dung ends the climb at 66: the toilet first when it is on the floor.
+        if (dung >= 35)
+            for (const Unit* u : units)
+                if (u->getName() == "TOILET") order.push_back(tileOf(u->GetMapX(), u->GetMapY()));
         add(UnitData::TYPE_ENEMY, 1);
         add(UnitData::TYPE_ITEM, 2);
         add(UnitData::TYPE_STAIR, 99);
