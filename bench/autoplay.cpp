@@ -4,6 +4,8 @@
 //   autoplay [--seed N] [--days N] [--window] [--data DIR] [--report FILE.csv]
 // --window measures the start in a real window instead (SDL's video driver, e.g. under Xvfb) and
 // plays no run.
+#include "autoplay/Autoplay.h"
+
 #include <sys/resource.h>
 
 #include <chrono>
@@ -13,7 +15,6 @@
 #include <filesystem>
 #include <string>
 
-#include "autoplay/Autoplay.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/ScriptRunner.h"
@@ -43,13 +44,20 @@ int main(int argc, char** argv) {
     std::string report;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--seed" && i + 1 < argc) seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-        else if (arg == "--days" && i + 1 < argc) days = std::atoi(argv[++i]);
-        else if (arg == "--window") window = true;
-        else if (arg == "--data" && i + 1 < argc) data = argv[++i];
-        else if (arg == "--report" && i + 1 < argc) report = argv[++i];
+        if (arg == "--seed" && i + 1 < argc)
+            seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        else if (arg == "--days" && i + 1 < argc)
+            days = std::atoi(argv[++i]);
+        else if (arg == "--window")
+            window = true;
+        else if (arg == "--data" && i + 1 < argc)
+            data = argv[++i];
+        else if (arg == "--report" && i + 1 < argc)
+            report = argv[++i];
         else {
-            std::fprintf(stderr, "usage: autoplay [--seed N] [--days N] [--window] [--data DIR] [--report FILE.csv]\n");
+            std::fprintf(
+                stderr,
+                "usage: autoplay [--seed N] [--days N] [--window] [--data DIR] [--report FILE.csv]\n");
             return 2;
         }
     }

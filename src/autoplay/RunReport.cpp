@@ -19,8 +19,8 @@ struct Colour {
 constexpr Colour kGold{214, 160, 0, "gold"};
 constexpr Colour kFloor{120, 120, 120, "grey"};
 constexpr Colour kLove{230, 60, 140, "pink"};
-constexpr Colour kMembers[] = {{200, 40, 40, "red"},     {40, 90, 210, "blue"},   {30, 150, 60, "green"},
-                               {150, 70, 190, "purple"}, {0, 160, 170, "teal"},   {120, 80, 30, "brown"},
+constexpr Colour kMembers[] = {{200, 40, 40, "red"},     {40, 90, 210, "blue"}, {30, 150, 60, "green"},
+                               {150, 70, 190, "purple"}, {0, 160, 170, "teal"}, {120, 80, 30, "brown"},
                                {240, 120, 0, "orange"},  {90, 90, 160, "slate"}};
 
 // A 5 x 7 pixel font for the chart's words: upper-case letters, digits and a few signs; each row a
@@ -99,7 +99,8 @@ public:
                 if (glyph.c != upper) continue;
                 for (int row = 0; row < 7; ++row)
                     for (int col = 0; col < 5; ++col)
-                        if (glyph.rows[row] & (0x10 >> col)) Rect(at + col * kScale, y + row * kScale, kScale, kScale, c);
+                        if (glyph.rows[row] & (0x10 >> col))
+                            Rect(at + col * kScale, y + row * kScale, kScale, kScale, c);
             }
             at += 6 * kScale;
         }
@@ -116,12 +117,15 @@ private:
 
 std::string RunReport::Csv() const {
     std::string out = "TURN,NATION,GOLD";
-    for (const std::string& id : members_) out += "," + Cell(id) + "_LV," + Cell(id) + "_HP," + Cell(id) + "_LOVE";
+    for (const std::string& id : members_)
+        out += "," + Cell(id) + "_LV," + Cell(id) + "_HP," + Cell(id) + "_LOVE";
     out += ",ACTIVITY,FLOOR\n";
     for (const DayRow& row : rows_) {
         out += std::to_string(row.turn) + "," + std::to_string(row.nation) + "," + std::to_string(row.gold);
         for (size_t i = 0; i < members_.size(); ++i) {
-            auto at = [&](const std::vector<int>& v) { return i < v.size() ? std::to_string(v[i]) : std::string(); };
+            auto at = [&](const std::vector<int>& v) {
+                return i < v.size() ? std::to_string(v[i]) : std::string();
+            };
             out += "," + at(row.levels) + "," + at(row.hp) + "," + at(row.love);
         }
         out += "," + Cell(row.activity) + "," + std::to_string(row.floor) + "\n";
@@ -153,8 +157,9 @@ std::vector<unsigned char> RunReport::Chart(int width, int height) const {
         const int x = static_cast<int>(xOf(day));
         canvas.Rect(x, top, 1, bottom - top, grid);
         const std::string label = std::to_string(day);
-        canvas.Text(std::min(x - 6 * static_cast<int>(label.size()), right - 12 * static_cast<int>(label.size())),
-                    bottom + 8, label, axis);
+        canvas.Text(
+            std::min(x - 6 * static_cast<int>(label.size()), right - 12 * static_cast<int>(label.size())),
+            bottom + 8, label, axis);
     }
     for (int i = 0; i <= 4; ++i) canvas.Rect(left, top + (bottom - top) * i / 4, right - left, 1, grid);
     canvas.Rect(left, bottom, right - left, 2, axis);
@@ -170,8 +175,8 @@ std::vector<unsigned char> RunReport::Chart(int width, int height) const {
     const auto curve = [&](auto value, Colour colour) {
         const int most = highest(value);
         for (size_t i = 1; i < rows_.size(); ++i)
-            canvas.Line(xOf(rows_[i - 1].turn), yOf(static_cast<float>(value(rows_[i - 1])), most), xOf(rows_[i].turn),
-                        yOf(static_cast<float>(value(rows_[i])), most), colour);
+            canvas.Line(xOf(rows_[i - 1].turn), yOf(static_cast<float>(value(rows_[i - 1])), most),
+                        xOf(rows_[i].turn), yOf(static_cast<float>(value(rows_[i])), most), colour);
         return most;
     };
     // The floors only on the days of a climb: a bar each.
