@@ -8,6 +8,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "autoplay: the %s backend did not start\n", options.backend.c_str());
         return 1;
     }
+    const double engineUp = Now() - start;
     eng::ScriptRunner::setSceneIdHook([](eng::Scene* scene) { return SceneManager::SceneIdOf(scene); });
     AppDelegate::Options appOptions;
     appOptions.seed = seed;
@@ -85,8 +87,11 @@ int main(int argc, char** argv) {
 
     // The first frame that shows the title, drawn and presented.
     int frames = 0;
+    double slowestStartFrame = 0.0;
     while (frames < 600) {
+        const double before = Now();
         app->runFrame();
+        slowestStartFrame = std::max(slowestStartFrame, Now() - before);
         ++frames;
         eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
         if (scene && eng::ScriptRunner::sceneId(scene) == "0") break;
@@ -94,6 +99,9 @@ int main(int argc, char** argv) {
     const double title = Now() - start;
     std::printf("start_to_title_frame_%s: %.3f s\n", window ? "window" : "headless", title);
     std::printf("start_to_title_frames: %d frames\n", frames);
+    std::printf("start_engine_up: %.3f s\n", engineUp);
+    std::printf("start_slowest_frame: %.3f s (the logo's loading of the catalog, fonts and atlases)\n",
+                slowestStartFrame);
     if (window) {
         app->shutdown();
         return 0;
