@@ -32,7 +32,8 @@
 namespace {
 
 double Now() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 double Median(std::vector<double> v) {
@@ -64,7 +65,8 @@ public:
             quads_.push_back({texture->getSDLTexture(), source, Rect(origin, u, v), modulate});
         real_->drawTexture(texture, source, rotated, origin, u, v, modulate);
     }
-    void fillQuad(const eng::Vec2& origin, const eng::Vec2& u, const eng::Vec2& v, const eng::Color4B& color) override {
+    void fillQuad(const eng::Vec2& origin, const eng::Vec2& u, const eng::Vec2& v,
+                  const eng::Color4B& color) override {
         if (recording_ && color.a != 0) quads_.push_back({nullptr, {}, Rect(origin, u, v), color});
         real_->fillQuad(origin, u, v, color);
     }
@@ -144,7 +146,8 @@ int main(int argc, char** argv) {
     a.ads = "none";
     AppDelegate delegate(a);
     if (!delegate.applicationDidFinishLaunching()) return 1;
-    for (int i = 0; i < 300 && SceneManager::SceneIdOf(eng::Director::getInstance()->getRunningScene()) != "0"; ++i)
+    for (int i = 0;
+         i < 300 && SceneManager::SceneIdOf(eng::Director::getInstance()->getRunningScene()) != "0"; ++i)
         app->stepFrames(1);
 
     auto* state = GameState::getInstance();
@@ -171,7 +174,8 @@ int main(int argc, char** argv) {
 
     srand(7);
     if (!state->NextScene(3)) return 1;
-    for (int i = 0; i < 300 && SceneManager::SceneIdOf(eng::Director::getInstance()->getRunningScene()) != "3"; ++i)
+    for (int i = 0;
+         i < 300 && SceneManager::SceneIdOf(eng::Director::getInstance()->getRunningScene()) != "3"; ++i)
         app->stepFrames(1);
     auto* layer = dynamic_cast<Dungeon*>(eng::ScriptRunner::findNode("dungeon"));
     if (!layer) return 1;

@@ -19,6 +19,7 @@
 #include "story/StoryLayer.h"
 #include "town/layer/BgLayer.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/Messages.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
@@ -312,10 +313,10 @@ void DownTownLayer::PushButton(eng::Ref* sender) {
         }
     }
     GameData* game = GameState::getGame();
-    if (name == "main") {
+    if (name == msg::kMain) {
         RestoreBackground();
         ChangeMode(MODE_MAIN, true);
-    } else if (name == "back") {
+    } else if (name == msg::kBack) {
         if (!challenge_) {
             ShowQuestion();
             return;
@@ -436,5 +437,5 @@ void DownTownLayer::ForgeCallback(const std::string& key) {
 }
 
 void DownTownLayer::CardCallback(const std::string& key) {
-    if (key == "back") ChangeMode(MODE_BAR, true);
+    if (key == msg::kBack) ChangeMode(MODE_BAR, true);
 }

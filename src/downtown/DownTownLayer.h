@@ -5,6 +5,7 @@
 
 #include "engine/core/Layer.h"
 #include "frame/core/GameProtocol.h"
+#include "frame/core/ZOrder.h"
 
 namespace eng {
 class Label;
@@ -52,7 +53,7 @@ public:
         PANEL_CARD = 9,
         PANEL_COUNT = 10,
     };
-    static constexpr int kQuestionZ = 10000;
+    static constexpr int kQuestionZ = Z_SCENE_QUESTION;
 
     // What the owner lends downtown: its background (the town's picture and the rooms') and its
     // story layer (the bar's talks and the card tutorial). A missing part leaves the background

@@ -9,11 +9,11 @@
 #include "catalog/GameSound.h"
 #include "catalog/GameSystem.h"
 #include "catalog/ItemData.h"
+#include "catalog/SceneId.h"
 #include "catalog/StageData.h"
 #include "catalog/TileData.h"
 #include "catalog/TipData.h"
 #include "catalog/UnitData.h"
-#include "dungeon/DungeonSeams.h"
 #include "dungeon/FloorBuilder.h"
 #include "dungeon/grid/Unit.h"
 #include "engine/core/ActionInstant.h"
@@ -37,17 +37,16 @@
 #include "state/Character.h"
 #include "state/GameData.h"
 #include "state/Skill.h"
+#include "story/StoryLayer.h"
+#include "town/layer/CharacterPanel.h"
+#include "town/layer/EventLayer.h"
+#include "town/layer/PanelNode.h"
 #include "ui/CustomMessageBox.h"
 #include "ui/EffectAnimation.h"
 #include "ui/TouchBlockLayer.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
-// Scene numbers the tower leaves to (the scene table of frame/ sits above this layer).
-constexpr int kSceneTitle = 0;
-constexpr int kSceneDungeon = 3;
-constexpr int kSceneMove = 5;
-constexpr int kSceneTown = 6;
 constexpr float kCell = 64.0f;
 constexpr int kRange = BattleMap::kMaxSize;
 constexpr int kHeroMoveTag = 2000;
@@ -57,9 +56,15 @@ constexpr float kEnemyStepSeconds = 0.19f;
 constexpr int kNx[4] = {1, -1, 0, 0};
 constexpr int kNy[4] = {0, 0, 1, -1};
 
-GameState* State() { return GameState::getInstance(); }
-std::string Text(const std::string& key) { return State()->GetSystemString(key); }
-void Effect(const std::string& key) { GameSound::getInstance()->PlayEffect(key); }
+GameState* State() {
+    return GameState::getInstance();
+}
+std::string Text(const std::string& key) {
+    return State()->GetSystemString(key);
+}
+void Effect(const std::string& key) {
+    GameSound::getInstance()->PlayEffect(key);
+}
 
 const std::vector<Character*>& NoParty() {
     static const std::vector<Character*> none;
@@ -117,6 +122,8 @@ bool Dungeon::init() {
 
     State()->LoadSpriteFrame(State()->GetResourcePath("DUNGEON_PLIST").c_str());
     State()->LoadSpriteFrame(State()->GetResourcePath("FX_PLIST").c_str());
+    // The pictures story pages show.
+    State()->LoadSpriteFrame(State()->GetResourcePath("STORY_PLIST").c_str());
 
     const float w = visibleSize_.width, h = visibleSize_.height;
     flash_ = eng::LayerColor::create(eng::Color4B(255, 0, 0, 255), w, h);
@@ -125,9 +132,9 @@ bool Dungeon::init() {
     tileMenu_ = eng::Menu::create();
     buttonMenu_ = eng::Menu::create();
     auto* side = eng::LayerColor::create(eng::Color4B(208, 153, 125, 255), w, h);
-    eventLayer_ = eng::Node::create();
+    eventLayer_ = EventLayer::create();
     battleLayer_ = eng::Node::create();
-    storyLayer_ = eng::Node::create();
+    storyLayer_ = StoryLayer::create();
     if (!flash_ || !objectNode_ || !touchBlock_ || !tileMenu_ || !buttonMenu_ || !side || !eventLayer_ ||
         !battleLayer_ || !storyLayer_)
         return false;
@@ -155,7 +162,7 @@ bool Dungeon::init() {
     walkCancel_->setVisible(false);
     walkCancel_->setName("walk_cancel");
     buttonMenu_->addChild(walkCancel_);
-    for (eng::Node* layer : {eventLayer_, battleLayer_, storyLayer_}) {
+    for (eng::Node* layer : std::initializer_list<eng::Node*>{eventLayer_, battleLayer_, storyLayer_}) {
         layer->setPosition(0.0f, 0.0f);
         layer->setVisible(false);
         addChild(layer, kZModal);
@@ -173,11 +180,12 @@ bool Dungeon::init() {
     if (!broken_) BuildTileButtons();
     EraseHeroNearFog();
     BuildStatusLine();
-    panel_ = PartyStatusNode::create(GetParty());
+    panel_ = PanelNode::create(GetParty(), CharacterPanel::TYPE_SATIETY);
     if (panel_) {
-        panel_->setPosition(640.0f, h - 680.0f);
+        panel_->setPosition(640.0f, 0.0f);
         panel_->setName("party");
-        panel_->SetCallback([this](Character*) {
+        // A tapped member owns the skills the menu would show.
+        panel_->SetCallBack([this](eng::Ref*) {
             if (mode_ == MODE_MAP) ChangeMode(MODE_SKILL);
         });
         addChild(panel_, kZStatus);
@@ -211,8 +219,8 @@ void Dungeon::BuildTileButtons() {
             button->setCascadeOpacityEnabled(true);
             button->setCascadeColorEnabled(true);
             button->setOpacity(192);
-            button->runAction(eng::RepeatForever::create(
-                eng::Sequence::create(eng::FadeTo::create(1.0f, 64), eng::FadeTo::create(1.0f, 192), nullptr)));
+            button->runAction(eng::RepeatForever::create(eng::Sequence::create(
+                eng::FadeTo::create(1.0f, 64), eng::FadeTo::create(1.0f, 192), nullptr)));
         }
     }
 }
@@ -248,8 +256,8 @@ void Dungeon::BuildStatusLine() {
 
 void Dungeon::BuildButtons() {
     const float w = visibleSize_.width, h = visibleSize_.height;
-    itemButton_ = State()->CreateMenuButton(buttonMenu_, w - 230.0f, h - 100.0f, "POCKET", Text("DUNGEON_MENU_ITEM"),
-                                            eng::Size(128.0f, 128.0f));
+    itemButton_ = State()->CreateMenuButton(buttonMenu_, w - 230.0f, h - 100.0f, "POCKET",
+                                            Text("DUNGEON_MENU_ITEM"), eng::Size(128.0f, 128.0f));
     if (itemButton_) {
         itemButton_->setName("item");
         itemButton_->setCallback([this](eng::Ref*) { ChangeMode(MODE_ITEM); });
@@ -262,8 +270,8 @@ void Dungeon::BuildButtons() {
     }
     modeLabel_ = CreateLabel(this, "", (w - 640.0f) / 2 + 640.0f, h / 2 + 100.0f, 24, kZButtons, -1);
     if (modeLabel_) modeLabel_->setName("mode_label");
-    cancelButton_ = State()->CreateCommandButton(buttonMenu_, (w - 640.0f) / 2 + 640.0f, 50.0f, "COMMAND_CANCEL",
-                                                 Text("CANCEL"), eng::Size(170.0f, 80.0f));
+    cancelButton_ = State()->CreateCommandButton(buttonMenu_, (w - 640.0f) / 2 + 640.0f, 50.0f,
+                                                 "COMMAND_CANCEL", Text("CANCEL"), eng::Size(170.0f, 80.0f));
     if (cancelButton_) {
         cancelButton_->setName("cancel");
         cancelButton_->setCallback([this](eng::Ref*) { ChangeMode(MODE_MAP); });
@@ -305,8 +313,8 @@ bool Dungeon::CreateMap() {
     stage_ = system->GetStageData(game->GetAsset("STAGE"));
     record_ = GetDungeonData();
     if (!stage_ || !record_) {
-        eng::log("[Dungeon] No %s record for stage %d floor %d", stage_ ? "floor" : "stage", game->GetAsset("STAGE"),
-                 game->GetAsset("LAST_FLOOR"));
+        eng::log("[Dungeon] No %s record for stage %d floor %d", stage_ ? "floor" : "stage",
+                 game->GetAsset("STAGE"), game->GetAsset("LAST_FLOOR"));
         return false;
     }
     const bool built = record_->IsRandom() ? CreateRandomMap() : CreateFixedMap();
@@ -336,8 +344,8 @@ std::string Dungeon::HeroUnitID() const {
 bool Dungeon::CheckMapSize(const eng::TMXTiledMap* map, const std::string& file) const {
     const eng::Size cells = map->getMapSize();
     const eng::Size tile = map->getTileSize();
-    if (cells.width < 1 || cells.height < 1 || cells.width > kRange || cells.height > kRange || tile.width != kCell ||
-        tile.height != kCell) {
+    if (cells.width < 1 || cells.height < 1 || cells.width > kRange || cells.height > kRange ||
+        tile.width != kCell || tile.height != kCell) {
         eng::log("[Dungeon] Map %s is %gx%g cells of %gx%g pixels; a floor is at most 10x10 cells of 64x64",
                  file.c_str(), cells.width, cells.height, tile.width, tile.height);
         return false;
@@ -368,14 +376,15 @@ bool Dungeon::LoadMap(const std::string& file) {
     grid_.SetSize(static_cast<int>(size.width / kCell), static_cast<int>(size.height / kCell));
 
     const int floorTile = system->GetTIleNumber("FLOOR"), wallTile = system->GetTIleNumber("WALL");
-    const int ownLand = system->GetTIleNumber(record_->GetFloor()), ownWall = system->GetTIleNumber(record_->GetWall());
+    const int ownLand = system->GetTIleNumber(record_->GetFloor()),
+              ownWall = system->GetTIleNumber(record_->GetWall());
     for (int y = 0; y < grid_.GetHeight(); ++y) {
         for (int x = 0; x < grid_.GetWidth(); ++x) {
             const eng::Vec2 cell(static_cast<float>(x), static_cast<float>(y));
             const int gid = static_cast<int>(landLayer_->getTileGIDAt(cell));
             if (gid != 0 && !system->GetTileData(gid)) {
-                eng::log("[Dungeon] Map %s has tile %d at (%d, %d), which no tile record names", file.c_str(), gid, x,
-                         y);
+                eng::log("[Dungeon] Map %s has tile %d at (%d, %d), which no tile record names", file.c_str(),
+                         gid, x, y);
                 return false;
             }
             if (gid == floorTile) landLayer_->setTileGID(static_cast<uint32_t>(ownLand), cell);
@@ -432,8 +441,8 @@ void Dungeon::RotateMap() {
     int land[kRange * kRange];
     for (int y = 0; y < kRange; ++y)
         for (int x = 0; x < kRange; ++x)
-            land[x + y * kRange] =
-                static_cast<int>(landLayer_->getTileGIDAt(eng::Vec2(static_cast<float>(x), static_cast<float>(y))));
+            land[x + y * kRange] = static_cast<int>(
+                landLayer_->getTileGIDAt(eng::Vec2(static_cast<float>(x), static_cast<float>(y))));
     FloorBuilder::RotateLand(land);
     for (int y = 0; y < kRange; ++y)
         for (int x = 0; x < kRange; ++x)
@@ -454,9 +463,10 @@ bool Dungeon::CreateRandomMap() {
     int land[kRange * kRange];
     for (int y = 0; y < kRange; ++y)
         for (int x = 0; x < kRange; ++x)
-            land[x + y * kRange] =
-                static_cast<int>(landLayer_->getTileGIDAt(eng::Vec2(static_cast<float>(x), static_cast<float>(y))));
-    const FloorPlan plan = FloorBuilder(*GameState::getSystem()).Build(land, *record_, hero_->GetMapX(), hero_->GetMapY());
+            land[x + y * kRange] = static_cast<int>(
+                landLayer_->getTileGIDAt(eng::Vec2(static_cast<float>(x), static_cast<float>(y))));
+    const FloorPlan plan =
+        FloorBuilder(*GameState::getSystem()).Build(land, *record_, hero_->GetMapX(), hero_->GetMapY());
     for (int y = 0; y < kRange; ++y)
         for (int x = 0; x < kRange; ++x)
             landLayer_->setTileGID(static_cast<uint32_t>(plan.Land(x, y)),
@@ -492,11 +502,13 @@ bool Dungeon::CreateFixedMap() {
     const int layerHeight = static_cast<int>(units->getLayerSize().height);
     for (int y = 0; y < grid_.GetHeight() && y < layerHeight; ++y) {
         for (int x = 0; x < grid_.GetWidth() && x < layerWidth; ++x) {
-            const int gid = static_cast<int>(units->getTileGIDAt(eng::Vec2(static_cast<float>(x), static_cast<float>(y))));
+            const int gid = static_cast<int>(
+                units->getTileGIDAt(eng::Vec2(static_cast<float>(x), static_cast<float>(y))));
             if (gid == 0) continue;
             const TileData* tile = system->GetTileData(gid);
             if (!tile || (tile->id != "START" && !system->GetUnitData(tile->id))) {
-                eng::log("[Dungeon] Map %s names unit tile %d at (%d, %d), which is no unit", file.c_str(), gid, x, y);
+                eng::log("[Dungeon] Map %s names unit tile %d at (%d, %d), which is no unit", file.c_str(),
+                         gid, x, y);
                 return false;
             }
             if (tile->id == "START") {
@@ -517,8 +529,8 @@ bool Dungeon::CreateFixedMap() {
             }
             Unit* unit = AddObject(tile->id, x, y, user);
             if (unit && mark) {
-                if (eng::Sprite* frame = CreateSprite(unit, State()->GetResource("TUTORIAL_RECT"), 32.0f, 32.0f, 0,
-                                                      kTutorialFrameTag)) {
+                if (eng::Sprite* frame = CreateSprite(unit, State()->GetResource("TUTORIAL_RECT"), 32.0f,
+                                                      32.0f, 0, kTutorialFrameTag)) {
                     frame->runAction(eng::RepeatForever::create(eng::Sequence::create(
                         eng::ScaleTo::create(0.4f, 1.2f), eng::ScaleTo::create(0.4f, 0.9f), nullptr)));
                 }
@@ -601,7 +613,9 @@ bool Dungeon::IsMovableSpot(int x, int y) const {
     return IsPassTile({x, y}) && !(hero_ && hero_->GetMapX() == x && hero_->GetMapY() == y);
 }
 
-void Dungeon::RefreshMapObject() { grid_.RefreshMapObject(objectNode_); }
+void Dungeon::RefreshMapObject() {
+    grid_.RefreshMapObject(objectNode_);
+}
 
 std::vector<Unit*> Dungeon::ObjectsOn(int x, int y) const {
     std::vector<Unit*> list;
@@ -617,7 +631,9 @@ Unit* Dungeon::ObjectOfTag(int tag) const {
     return dynamic_cast<Unit*>(objectNode_->getChildByTag(tag));
 }
 
-Unit* Dungeon::GetCurrentBattleUnit() const { return ObjectOfTag(eventTag_); }
+Unit* Dungeon::GetCurrentBattleUnit() const {
+    return ObjectOfTag(eventTag_);
+}
 
 int Dungeon::GetHideTrapCount() const {
     int count = 0;
@@ -631,7 +647,8 @@ int Dungeon::GetHideTrapCount() const {
 int Dungeon::GetIllusionCount() const {
     int count = 0;
     for (eng::Node* child : objectNode_->getChildren())
-        if (auto* unit = dynamic_cast<Unit*>(child); unit && IsIllusion(unit->GetData()->GetUnitID())) ++count;
+        if (auto* unit = dynamic_cast<Unit*>(child); unit && IsIllusion(unit->GetData()->GetUnitID()))
+            ++count;
     return count;
 }
 
@@ -640,7 +657,8 @@ namespace {
 // the dung and hunger souls.
 int StrongestBlow(const Character* attacker, const Character* defender) {
     int best = 0;
-    for (const Skill* skill : attacker->GetAttackSkillList()) best = std::max(best, defender->ExpectDamage(attacker, skill));
+    for (const Skill* skill : attacker->GetAttackSkillList())
+        best = std::max(best, defender->ExpectDamage(attacker, skill));
     if (attacker->IsDung() && attacker->HasSkill("DUNG_SOUL"))
         best *= 3;
     else if (attacker->IsHungry() && attacker->HasSkill("HUNGRY_SOUL"))
@@ -721,7 +739,8 @@ bool Dungeon::IsExistFog() const {
     if (!fogLayer_) return false;
     for (int y = 0; y < grid_.GetHeight(); ++y)
         for (int x = 0; x < grid_.GetWidth(); ++x)
-            if (fogLayer_->getTileGIDAt(eng::Vec2(static_cast<float>(x), static_cast<float>(y))) != 0) return true;
+            if (fogLayer_->getTileGIDAt(eng::Vec2(static_cast<float>(x), static_cast<float>(y))) != 0)
+                return true;
     return false;
 }
 
@@ -731,15 +750,22 @@ void Dungeon::RefreshStatus() {
 
 // ---------------------------------------------------------------- modes
 
-bool Dungeon::IsEventShown() const { return eventLayer_ && eventLayer_->isVisible(); }
-bool Dungeon::IsStoryShown() const { return storyLayer_ && storyLayer_->isVisible(); }
-bool Dungeon::IsBattleShown() const { return battleLayer_ && battleLayer_->isVisible(); }
+bool Dungeon::IsEventShown() const {
+    return eventLayer_ && eventLayer_->isVisible();
+}
+bool Dungeon::IsStoryShown() const {
+    return storyLayer_ && storyLayer_->isVisible();
+}
+bool Dungeon::IsBattleShown() const {
+    return battleLayer_ && battleLayer_->isVisible();
+}
 
 void Dungeon::ChangeMode(int mode) {
     if (ended_) return;
     mode_ = mode;
-    for (eng::Node* node : std::initializer_list<eng::Node*>{tileMenu_, modeLabel_, cancelButton_, statusNode_,
-                                                             itemButton_, quitButton_, touchBlock_, walkCancel_, panel_})
+    for (eng::Node* node :
+         std::initializer_list<eng::Node*>{tileMenu_, modeLabel_, cancelButton_, statusNode_, itemButton_,
+                                           quitButton_, touchBlock_, walkCancel_, panel_})
         if (node) node->setVisible(false);
     auto show = [](std::initializer_list<eng::Node*> nodes) {
         for (eng::Node* node : nodes)
@@ -859,8 +885,9 @@ void Dungeon::HeroMoveOne(int x, int y) {
     GameSystem* system = GameState::getSystem();
     const int needleTile = system ? system->GetTIleNumber("NEEDLE") : 0;
     if (IsCloseRoot() && landLayer_) {
-        landLayer_->setTileGID(static_cast<uint32_t>(needleTile),
-                               eng::Vec2(static_cast<float>(hero_->GetMapX()), static_cast<float>(hero_->GetMapY())));
+        landLayer_->setTileGID(
+            static_cast<uint32_t>(needleTile),
+            eng::Vec2(static_cast<float>(hero_->GetMapX()), static_cast<float>(hero_->GetMapY())));
         grid_.WriteLand(landLayer_);
     }
     hero_->SetMapPosition(x, y);
@@ -883,7 +910,8 @@ void Dungeon::HeroMoveOne(int x, int y) {
 void Dungeon::FlashRed() {
     if (!flash_) return;
     flash_->stopAllActions();
-    flash_->runAction(eng::Sequence::create(eng::FadeIn::create(0.05f), eng::FadeOut::create(0.05f), nullptr));
+    flash_->runAction(
+        eng::Sequence::create(eng::FadeIn::create(0.05f), eng::FadeOut::create(0.05f), nullptr));
 }
 
 void Dungeon::RetireCheck(Character* member) {
@@ -939,7 +967,8 @@ void Dungeon::ChangeAnimation(Unit* unit, int x, int y) {
 
 void Dungeon::AIMoveStart() {
     if (ended_ || !hero_) return;
-    const std::vector<eng::Node*> objects(objectNode_->getChildren().begin(), objectNode_->getChildren().end());
+    const std::vector<eng::Node*> objects(objectNode_->getChildren().begin(),
+                                          objectNode_->getChildren().end());
     for (eng::Node* child : objects) {
         auto* unit = dynamic_cast<Unit*>(child);
         if (!unit || !unit->GetData()->IsMove() || tornado_ || unit->getParent() != objectNode_) continue;
@@ -1005,9 +1034,9 @@ void Dungeon::TornadoEvent(Unit* object) {
     if (!cells.empty()) {
         const MapPosition to = cells[static_cast<size_t>(rand()) % cells.size()];
         hero_->stopActionByTag(kHeroMoveTag);
-        eng::Action* throwAway = eng::Spawn::create(eng::MoveTo::create(kStepSeconds, GetTilePosition(to.x, to.y)),
-                                                    eng::JumpBy::create(kStepSeconds, eng::Vec2(0.0f, 0.0f), 64.0f, 1),
-                                                    nullptr);
+        eng::Action* throwAway =
+            eng::Spawn::create(eng::MoveTo::create(kStepSeconds, GetTilePosition(to.x, to.y)),
+                               eng::JumpBy::create(kStepSeconds, eng::Vec2(0.0f, 0.0f), 64.0f, 1), nullptr);
         throwAway->setTag(kHeroMoveTag);
         hero_->runAction(throwAway);
         tornado_ = true;
@@ -1047,7 +1076,8 @@ void Dungeon::HeroCrush(eng::Ref* sender) {
 }
 
 bool Dungeon::StepTowards(int dx, int dy) {
-    if (ended_ || !hero_ || mode_ != MODE_MAP || moving_ || IsEventShown() || IsStoryShown() || IsBattleShown())
+    if (ended_ || !hero_ || mode_ != MODE_MAP || moving_ || IsEventShown() || IsStoryShown() ||
+        IsBattleShown())
         return false;
     const int x = hero_->GetMapX() + dx, y = hero_->GetMapY() + dy;
     auto* button = tileMenu_ && grid_.IsInside(x, y) ? tileMenu_->getChildByTag(GetTileTag(x, y)) : nullptr;
@@ -1071,14 +1101,23 @@ void Dungeon::OnKey(eng::EventKeyboard::KeyCode code, bool pressed) {
     int dx = 0, dy = 0;
     switch (code) {
         case K::KEY_LEFT_ARROW:
-        case K::KEY_A: dx = -1; break;
+        case K::KEY_A:
+            dx = -1;
+            break;
         case K::KEY_RIGHT_ARROW:
-        case K::KEY_D: dx = 1; break;
+        case K::KEY_D:
+            dx = 1;
+            break;
         case K::KEY_UP_ARROW:
-        case K::KEY_W: dy = -1; break;
+        case K::KEY_W:
+            dy = -1;
+            break;
         case K::KEY_DOWN_ARROW:
-        case K::KEY_S: dy = 1; break;
-        default: return;
+        case K::KEY_S:
+            dy = 1;
+            break;
+        default:
+            return;
     }
     if (!pressed) {
         if (heldDx_ == dx && heldDy_ == dy) heldDx_ = heldDy_ = 0;
@@ -1113,7 +1152,7 @@ void Dungeon::CheckObjectPassCore(Unit* object) {
     const int type = object->GetData()->GetType();
     GameData* game = GetGame();
     if (id == "POCKET2" || id == "POCKET" || id == "PICKAX") {
-        const std::string item = id == "PICKAX" ? "ITEM4"
+        const std::string item = id == "PICKAX"   ? "ITEM4"
                                  : !stage_        ? std::string()
                                  : id == "POCKET" ? stage_->GetRandomItem()
                                                   : stage_->GetRandomGoodItem();
@@ -1201,31 +1240,19 @@ void Dungeon::ShowEvent(const std::string& id, const std::string& text, int kind
 
 void Dungeon::ShowEventCore(const std::string& text, int kind) {
     if (!eventLayer_) return;
-    eventLayer_->removeAllChildren();
-    BoxData data;
-    CustomMessageBox::InitBoxData(data, kind == EVENT_OK ? CustomMessageBox::BOX_CLOSE : CustomMessageBox::BOX_OK_CANCEL,
-                                  text);
-    if (kind == EVENT_OK) {
-        if (!data.buttons.empty()) data.buttons[0].key = "OK";
-    } else if (data.buttons.size() >= 2) {
-        data.buttons[0].key = "YES";
-        data.buttons[0].text = Text("YES");
-        data.buttons[1].key = "NO";
-        data.buttons[1].text = Text("NO");
-    }
-    data.callback = [this](eng::Ref* message) {
-        auto* key = dynamic_cast<eng::String*>(message);
-        if (key && !key->isEqual("POPUP")) CloseEvent(key->getString());
-    };
-    auto* box = CustomMessageBox::create(data);
-    if (!box) {
-        eng::log("[Dungeon] A prompt could not be shown: %s", text.c_str());
-        return;
-    }
-    box->setName("prompt");
-    box->setPosition(0.0f, 0.0f);
-    eventLayer_->addChild(box);
     eventLayer_->setVisible(true);
+    eventLayer_->SetDetail(text);
+    eventLayer_->SetEventID(eventId_);
+    eventLayer_->SetUnitTag(eventTag_);
+    eventLayer_->SetCallBack([this](eng::Ref* message) {
+        if (auto* key = dynamic_cast<eng::String*>(message)) CloseEvent(key->getString());
+    });
+    if (kind == EVENT_OK)
+        eventLayer_->ShowOK();
+    else if (kind == EVENT_YES_NO_AD)
+        eventLayer_->ShowAdsYesNo();
+    else
+        eventLayer_->ShowYesNo();
 }
 
 void Dungeon::ClearEventLayer() {
@@ -1321,17 +1348,29 @@ void Dungeon::EraseUnit(Unit* unit, bool refresh) {
     if (refresh) RefreshMapObject();
 }
 
-void Dungeon::EraseUnit(int tag, bool refresh) { EraseUnit(ObjectOfTag(tag), refresh); }
+void Dungeon::EraseUnit(int tag, bool refresh) {
+    EraseUnit(ObjectOfTag(tag), refresh);
+}
 
 // ---------------------------------------------------------------- story pages
 
 bool Dungeon::OpenStoryPage(int page, const std::function<void()>& end) {
     if (!storyLayer_) return false;
+    // A page with nothing to read ends inside Goto; its end then waits for the next frame, so that
+    // it never runs in the middle of the step that opened it.
+    bool opening = true;
+    auto* layer = storyLayer_;
+    storyLayer_->SetEndCallback([layer, end, &opening] {
+        if (opening)
+            layer->runAction(eng::CallFunc::create(end));
+        else
+            end();
+    });
     storyLayer_->setVisible(true);
-    if (StoryPageBox::Show(storyLayer_, page, end)) return true;
-    // Nothing to show: the page ends at once, on the next frame, as if it had been read.
-    storyLayer_->runAction(eng::CallFunc::create(end));
-    return false;
+    storyLayer_->Goto(page);
+    opening = false;
+    storyLayer_->SetEndCallback(end);
+    return true;
 }
 
 void Dungeon::StoryEnd() {
@@ -1363,19 +1402,19 @@ void Dungeon::MoveToBackScene() {
 void Dungeon::MoveToBackSceneCore() {
     GameData* game = GetGame();
     if (!game || game->GetAsset("STAGE") == 6) {
-        State()->NextScene(kSceneTitle);
+        State()->NextScene(SCENE_TITLE);
         return;
     }
     if (game->NextDay()) return;
     Json::Value parameters(Json::objectValue);
-    parameters["NEXT_SCENE"] = kSceneTown;
-    State()->NextScene(kSceneMove, parameters);
+    parameters["NEXT_SCENE"] = SCENE_TOWN;
+    State()->NextScene(SCENE_MOVE, parameters);
 }
 
 void Dungeon::NextScene() {
     Json::Value parameters(Json::objectValue);
-    parameters["NEXT_SCENE"] = kSceneDungeon;
-    State()->NextScene(kSceneMove, parameters);
+    parameters["NEXT_SCENE"] = SCENE_DUNGEON;
+    State()->NextScene(SCENE_MOVE, parameters);
 }
 
 void Dungeon::NextFloor() {
@@ -1396,7 +1435,8 @@ void Dungeon::GameOver() {
     if (game && game->GetAsset("STAGE") == 6) {
         text = Text("GAME_OVER2");
         const auto& party = GetParty();
-        const std::string who = !party.empty() && party.front()->GetData() ? party.front()->GetData()->GetName() : "";
+        const std::string who =
+            !party.empty() && party.front()->GetData() ? party.front()->GetData()->GetName() : "";
         ReplaceString(text, "{WHO}", han_GetNameUr(who));
     }
     auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, text, [this](eng::Ref* message) {

@@ -7,6 +7,7 @@
 
 #include "dungeon/grid/BattleMap.h"
 #include "engine/core/EventKeyboard.h"
+#include "frame/core/ZOrder.h"
 #include "frame/scene/SceneBase.h"
 
 namespace eng {
@@ -23,7 +24,9 @@ class Character;
 class CharacterData;
 class DungeonData;
 class ItemData;
-class PartyStatusNode;
+class EventLayer;
+class PanelNode;
+class StoryLayer;
 class StageData;
 class TipData;
 class TouchBlockLayer;
@@ -60,10 +63,10 @@ public:
     static constexpr int kZSidePanel = 7;
     static constexpr int kZStatus = 8;
     static constexpr int kZMenuLayer = 200;
-    static constexpr int kZTouchBlock = 500;
-    static constexpr int kZButtons = 501;
-    static constexpr int kZModal = 600;
-    static constexpr int kZGameOver = 1000;
+    static constexpr int kZTouchBlock = Z_TOWER_BLOCK;
+    static constexpr int kZButtons = Z_TOWER_MENU;
+    static constexpr int kZModal = Z_TOWER_LAYER;
+    static constexpr int kZGameOver = Z_SCREEN_LAYER;
     // Tags.
     static constexpr int kButtonMenuTag = 100;
     static constexpr int kTutorialFrameTag = 123;
@@ -174,7 +177,9 @@ public:
     eng::TMXLayer* GetFogLayer() const { return fogLayer_; }
     eng::TMXLayer* GetLandLayer() const { return landLayer_; }
     eng::Node* GetStatusNode() const { return statusNode_; }
-    PartyStatusNode* GetPanelNode() const { return panel_; }
+    PanelNode* GetPanelNode() const { return panel_; }
+    EventLayer* GetEventLayer() const { return eventLayer_; }
+    StoryLayer* GetStoryLayer() const { return storyLayer_; }
     Unit* GetCurrentBattleUnit() const;
     StageData* GetStageData() const { return stage_; }
     const std::vector<Character*>& GetParty() const;
@@ -232,10 +237,10 @@ protected:
     std::vector<MapPosition> path_;
     int stepIndex_ = 0;
     TouchBlockLayer* touchBlock_ = nullptr;
-    eng::Node* eventLayer_ = nullptr;
+    EventLayer* eventLayer_ = nullptr;
     eng::Node* battleLayer_ = nullptr;
     eng::MenuItem* walkCancel_ = nullptr;
-    eng::Node* storyLayer_ = nullptr;
+    StoryLayer* storyLayer_ = nullptr;
     std::vector<CharacterData*> candidates_;
     std::vector<std::unique_ptr<Character>> enemies_;
     eng::Label* keyLabel_ = nullptr;
@@ -243,7 +248,7 @@ protected:
     eng::MenuItem* quitButton_ = nullptr;
     eng::Label* modeLabel_ = nullptr;
     eng::MenuItem* cancelButton_ = nullptr;
-    PartyStatusNode* panel_ = nullptr;
+    PanelNode* panel_ = nullptr;
     bool moving_ = false;
     int stepCount_ = 0;
     eng::LayerColor* flash_ = nullptr;

@@ -16,13 +16,14 @@ constexpr int kSize = FloorPlan::kSize;
 constexpr int kDx[4] = {1, -1, 0, 0};
 constexpr int kDy[4] = {0, 0, 1, -1};
 
-bool Inside(int x, int y) { return x >= 0 && y >= 0 && x < kSize && y < kSize; }
+bool Inside(int x, int y) {
+    return x >= 0 && y >= 0 && x < kSize && y < kSize;
+}
 }  // namespace
 
 template <typename T>
 void RandomShuffle(std::vector<T>& list) {
-    for (size_t i = list.size(); i > 1; --i)
-        std::swap(list[i - 1], list[static_cast<size_t>(rand()) % i]);
+    for (size_t i = list.size(); i > 1; --i) std::swap(list[i - 1], list[static_cast<size_t>(rand()) % i]);
 }
 template void RandomShuffle<std::pair<int, int>>(std::vector<std::pair<int, int>>&);
 
@@ -109,7 +110,8 @@ FloorPlan FloorBuilder::Build(const int* land, const DungeonData& record, int he
     if (free.empty()) return plan;
 
     plan.objects.push_back({"STAIR", free[0].first, free[0].second});
-    if (free.size() >= 2 && rand() % 3 == 0) plan.objects.push_back({"TOILET", free[1].first, free[1].second});
+    if (free.size() >= 2 && rand() % 3 == 0)
+        plan.objects.push_back({"TOILET", free[1].first, free[1].second});
 
     const ObjectList list = ParseObjectList(record.GetObjectString());
     plan.needle = list.needle;
@@ -138,7 +140,8 @@ FloorPlan FloorBuilder::Build(const int* land, const DungeonData& record, int he
         }
         RandomShuffle(lockable);
         const size_t count = std::min(static_cast<size_t>(list.locks), lockable.size());
-        for (size_t i = 0; i < count; ++i) plan.objects.push_back({"LOCK", lockable[i].first, lockable[i].second});
+        for (size_t i = 0; i < count; ++i)
+            plan.objects.push_back({"LOCK", lockable[i].first, lockable[i].second});
     }
     if (repair_) Repair(plan, base, heroX, heroY);
     return plan;
@@ -252,7 +255,8 @@ void FloorBuilder::Repair(FloorPlan& plan, const int* baseLand, int heroX, int h
         if (locks <= keys) break;
         std::vector<int> open;
         for (int c = 0; c < kSize * kSize; ++c)
-            if (reached[c] && !taken[c] && kinds[c] == CELL_OPEN && c != heroX + heroY * kSize) open.push_back(c);
+            if (reached[c] && !taken[c] && kinds[c] == CELL_OPEN && c != heroX + heroY * kSize)
+                open.push_back(c);
         if (shutIn && !open.empty()) {
             const int c = open[static_cast<size_t>(rand()) % open.size()];
             shutIn->x = c % kSize;

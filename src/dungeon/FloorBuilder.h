@@ -59,7 +59,8 @@ public:
 
     // With the keys the floor holds the hero must reach the stair: walls and illusions the list
     // put between them are taken out, keys shut in behind a lock move to the hero's side, and
-    // locks beyond the keys reachable without crossing a lock are left out. `baseLand` is the land before the list wrote its walls.
+    // locks beyond the keys reachable without crossing a lock are left out. `baseLand` is the land before the
+    // list wrote its walls.
     void Repair(FloorPlan& plan, const int* baseLand, int heroX, int heroY) const;
 
     // Whether the hero can reach the stair by any order of picking keys and opening locks (an

@@ -28,6 +28,7 @@
 #include "frame/text/StringUtil.h"
 #include "state/GameData.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/Messages.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
@@ -50,7 +51,6 @@ constexpr int kSlowPage = 1071;
 constexpr int kQuitPage = 1073;
 const char kPrizeItem[] = "ITEM2";
 const char kBack[] = "BG_NATION1";
-const char kStepKey[] = "boat_step";
 
 // The paddle sound's distance counter, shared by every race of the program run.
 int g_paddleCounter = 0;
@@ -184,6 +184,13 @@ bool BoatRace::init() {
         if (help) {
             help->setName("help");
             help->setCallback([this](eng::Ref*) { ShowHowTo(); });
+        }
+        // Giving up by touch, as the back key does.
+        if (eng::MenuItem* quit = CreateScale9MenuItem(helpMenu, state->GetResource("BOX"), 135, h - 105,
+                                                       eng::Size(70, 70), 0, -1)) {
+            CreateSprite(quit, state->GetResource("COMMAND_CANCEL"), 35, 35, 1, -1);
+            quit->setName("quit");
+            quit->setCallback([this](eng::Ref*) { PushBack(); });
         }
     }
 
@@ -411,12 +418,17 @@ void BoatRace::Finish() {
     }
     resultBox_->setName("result");
     resultBox_->setPosition(0.0f, 0.0f);
+    // The outcome as a word-free text, for scripts that check a race in any language.
+    if (eng::Label* outcome = CreateLabel(resultBox_, won ? "1" : "0", 0, 0, 12, 0, -1)) {
+        outcome->setName("outcome");
+        outcome->setVisible(false);
+    }
     addChild(resultBox_, kBoxZ);
 }
 
 void BoatRace::EndCallback(eng::Ref* message) {
     auto* key = dynamic_cast<eng::String*>(message);
-    if (!key || !key->isEqual("CLOSE")) return;
+    if (!key || !key->isEqual(msg::kClose)) return;
     resultBox_ = nullptr;
     MoveToBackScene();
 }

@@ -19,6 +19,7 @@
 #include "frame/core/GameState.h"
 #include "frame/text/StringUtil.h"
 #include "state/GameData.h"
+#include "ui/TouchBlockLayer.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
@@ -161,10 +162,20 @@ bool CardGameLayer::initWithType(int type, const Callback& callback) {
     state->LoadEffect("CARD");
     state->LoadEffect("SHUFFLE");
     ChangeMode(MODE_READY);
-    if (IsFirstFestivalGame(TUTORIAL_CARD_GAME)) {
-        MarkFestivalGameSeen(TUTORIAL_CARD_GAME);
-        ShowHowTo();
-    }
+    // The rules show the first time the table is actually in front of the player: at the bar the
+    // layer is made with the town and stays hidden until the player sits down; at the festival
+    // they follow the hostess's word.
+    if (IsFirstFestivalGame(TUTORIAL_CARD_GAME))
+        schedule(
+            [this](float) {
+                // After whatever the owner shows first (the festival's hostess).
+                if (!IsShown() || IsCovered()) return;
+                unschedule("first_rules");
+                if (!IsFirstFestivalGame(TUTORIAL_CARD_GAME)) return;
+                MarkFestivalGameSeen(TUTORIAL_CARD_GAME);
+                ShowHowTo();
+            },
+            0.0f, "first_rules");
     return true;
 }
 
@@ -352,7 +363,7 @@ void CardGameLayer::Check() {
     CardSprite* mine = playerPlayed_;
     CardSprite* theirs = opponentPlayed_;
     const int pileZ = kPileZ + playerPile_ + opponentPile_;
-    auto toPile = [pileZ](CardSprite* card, const eng::Vec2& to, int z) {
+    auto toPile = [](CardSprite* card, const eng::Vec2& to, int z) {
         card->runAction(eng::Sequence::create(
             eng::DelayTime::create(1.0f), eng::CallFunc::create([card, z] { card->setLocalZOrder(z); }),
             eng::Spawn::create(eng::MoveTo::create(kPileMove, to),
@@ -476,6 +487,15 @@ void CardGameLayer::ShowHowTo() {
     addChild(howTo_, kHelpZ);
 }
 
+bool CardGameLayer::IsCovered() const {
+    if (!getParent()) return false;
+    for (const eng::Node* sibling : getParent()->getChildren())
+        if (sibling != this && sibling->isVisible() && sibling->getLocalZOrder() > getLocalZOrder() &&
+            dynamic_cast<const TouchBlockLayer*>(sibling))
+            return true;
+    return false;
+}
+
 bool CardGameLayer::IsShown() const {
     for (const eng::Node* node = this; node; node = node->getParent())
         if (!node->isVisible()) return false;
@@ -490,12 +510,8 @@ void CardGameLayer::OnKey(eng::EventKeyboard::KeyCode code) {
         if (confirm) howTo_->Close();
         return;
     }
-    // A question of the owner (a message box over the table) takes the keys.
-    if (getParent())
-        for (const eng::Node* sibling : getParent()->getChildren())
-            if (sibling != this && sibling->isVisible() && sibling->getLocalZOrder() > getLocalZOrder() &&
-                std::string(sibling->getDescription()) == "MessageBox")
-                return;
+    // A modal layer of the owner over the table (a question, a story page) takes the keys.
+    if (IsCovered()) return;
     const int first = static_cast<int>(Key::KEY_1);
     const int index = static_cast<int>(code) - first;
     if (mode_ == MODE_PLAY && index >= 0 && index < HAND) {

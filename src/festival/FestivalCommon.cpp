@@ -11,6 +11,7 @@
 #include "state/GameData.h"
 #include "ui/CustomMessageBox.h"
 #include "ui/MessageBoxBase.h"
+#include "ui/Messages.h"
 
 namespace {
 constexpr int SCENE_TITLE_ID = 0;
@@ -43,7 +44,7 @@ void LeaveFestival(eng::Node* parent, int page, const std::string& back) {
     auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE,
                                          state->GetSystemString("SCENE_UNAVAILABLE"), [](eng::Ref* message) {
                                              auto* key = dynamic_cast<eng::String*>(message);
-                                             if (key && !key->isEqual("POPUP"))
+                                             if (key && !key->isEqual(msg::kPopup))
                                                  GameState::getInstance()->NextScene(SCENE_TITLE_ID);
                                          });
     if (!box || !parent) {

@@ -12,20 +12,22 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "frame/core/GameState.h"
 #include "frame/SceneManager.h"
+#include "frame/core/ZOrder.h"
 #include "story/text/CustomText.h"
 #include "ui/ButtonNode.h"
 #include "ui/CustomMessageBox.h"
 #include "ui/EffectAnimation.h"
 #include "ui/GaugeBar.h"
 #include "ui/InputNumberLayer.h"
+#include "ui/Messages.h"
 #include "ui/NodeUtil.h"
 #include "ui/TouchBlockLayer.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
 
-constexpr int kBoxZ = 2000;
-constexpr int kKeypadZ = 1000;
+constexpr int kBoxZ = Z_WARNING;
+constexpr int kKeypadZ = Z_SCREEN_LAYER;
 // The command strip's band at the foot of the screen.
 constexpr float kFootHeight = 130.0f;
 const eng::Color3B kHighlight(125, 127, 255);
@@ -313,7 +315,7 @@ void GalleryScene::ShowKeypad() {
         auto* key = dynamic_cast<eng::Node*>(sender);
         Report("number " + std::to_string(keypad->GetInputNumber()));
         // Taken out after the push has been handled, not from inside its own button.
-        if (key && key->getName() == "ok") block->runAction(eng::RemoveSelf::create());
+        if (key && key->getName() == msg::kButtonOk) block->runAction(eng::RemoveSelf::create());
     });
     keypad->SetInputMax(500);
     keypad->SetInputNumber(0);

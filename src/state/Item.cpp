@@ -89,6 +89,8 @@ std::string Item::GetHelp() const {
             ReplaceString(help, "{P}", GetPoint());
             break;
         case ItemData::TYPE_FOOD:
+            // How full it makes, then the chance of an upset tummy, both from the record.
+            ReplaceString(help, "{N}", data_->GetPoint1());
             ReplaceString(help, "{P}", data_->GetPoint2());
             break;
         case ItemData::TYPE_WEAPON: {

@@ -5,9 +5,11 @@
 #include "engine/core/Scene.h"
 #include "engine/core/String.h"
 #include "frame/core/GameState.h"
+#include "frame/core/ZOrder.h"
 #include "state/GameData.h"
 #include "story/StoryLayer.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/Messages.h"
 
 namespace {
 constexpr int kTitleScene = 0;
@@ -72,10 +74,10 @@ void Story::MoveToBackScene() {
     if (nextDay.isBool() && nextDay == Json::Value(true) && game && game->NextDay()) return;
     if (state->NextScene(scene)) return;
     // The way on is not open yet: say so, then back to the title.
-    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, state->GetSystemString("SCENE_UNAVAILABLE"),
-                                         [](eng::Ref* m) {
+    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE,
+                                         state->GetSystemString("SCENE_UNAVAILABLE"), [](eng::Ref* m) {
                                              auto* key = dynamic_cast<eng::String*>(m);
-                                             if (key && key->isEqual("CLOSE"))
+                                             if (key && key->isEqual(msg::kClose))
                                                  GameState::getInstance()->NextScene(kTitleScene);
                                          });
     if (!box) {
@@ -84,7 +86,7 @@ void Story::MoveToBackScene() {
     }
     box->setName("unavailable");
     box->setPosition(0.0f, 0.0f);
-    addChild(box, 10000);
+    addChild(box, Z_SCENE_QUESTION);
 }
 
 void Story::PushBack() {

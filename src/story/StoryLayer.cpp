@@ -34,6 +34,7 @@
 #include "town/layer/SpritePicture.h"
 #include "ui/CustomMessageBox.h"
 #include "ui/GaugeBar.h"
+#include "ui/Messages.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
@@ -53,7 +54,9 @@ StoryLayer::BattlePanelHooks& BattleHooks() {
     return hooks;
 }
 
-GameState* State() { return GameState::getInstance(); }
+GameState* State() {
+    return GameState::getInstance();
+}
 
 bool IsKey(eng::Ref* message, const char* key) {
     auto* text = dynamic_cast<eng::String*>(message);
@@ -135,7 +138,9 @@ std::vector<Piece> CutIntoPieces(const std::string& text) {
 }
 }  // namespace
 
-void StoryLayer::SetBattlePanelHooks(const BattlePanelHooks& hooks) { BattleHooks() = hooks; }
+void StoryLayer::SetBattlePanelHooks(const BattlePanelHooks& hooks) {
+    BattleHooks() = hooks;
+}
 
 StoryLayer* StoryLayer::create() {
     auto* layer = new StoryLayer();
@@ -161,7 +166,9 @@ bool StoryLayer::init() {
     if (!balloon_ || !dialog_ || !menu_ || !continue_ || !fade_ || !skip_) return false;
 
     auto* keys = eng::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](eng::EventKeyboard::KeyCode code, eng::Event*) { PushKey(static_cast<int>(code)); };
+    keys->onKeyReleased = [this](eng::EventKeyboard::KeyCode code, eng::Event*) {
+        PushKey(static_cast<int>(code));
+    };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     scheduleUpdate();
     return true;
@@ -223,8 +230,8 @@ void StoryLayer::BuildWidgets() {
     if (no_) no_->setCallback([this](eng::Ref* s) { PushNo(s); });
     for (int i = 0; i < 2; ++i) {
         select_[i] = CreateScale9TextMenuItem(menu_, state->GetResource("BOX"), "", w / 2,
-                                              h / 2 - 50 - 100 * static_cast<float>(i), 24, eng::Size(300, 80),
-                                              eng::Color3B::BLACK, 10, i);
+                                              h / 2 - 50 - 100 * static_cast<float>(i), 24,
+                                              eng::Size(300, 80), eng::Color3B::BLACK, 10, i);
         if (!select_[i]) continue;
         select_[i]->setName("select" + std::to_string(i));
         select_[i]->setVisible(false);
@@ -233,12 +240,13 @@ void StoryLayer::BuildWidgets() {
 
     if (BattleHooks().create) {
         battle_ = BattleHooks().create([this](eng::Ref* m) { CloseBattle(m); });
-        if (battle_) {
-            battleStart_ = BattleHooks().start;
-            battle_->setPosition((w - 640) / 2, 0);
-            battle_->setVisible(false);
-            addChild(battle_, 100);
-        }
+        battleStart_ = BattleHooks().start;
+    }
+    if (battle_) {
+        battle_->setName("battle");
+        battle_->setPosition((w - 640) / 2, 0);
+        battle_->setVisible(false);
+        addChild(battle_, 100);
     }
 
     fade_ = eng::LayerColor::create(eng::Color4B(0, 0, 0, 0), w, h);
@@ -254,7 +262,8 @@ void StoryLayer::BuildWidgets() {
         info_->setPosition(20, 20);
         info_->setName("info");
         info_->setVisible(false);
-        if (eng::Label* gold = CreateLabel(info_, "", 20, 95, 24, 20, 0)) gold->setAnchorPoint(eng::Vec2(0.0f, 0.5f));
+        if (eng::Label* gold = CreateLabel(info_, "", 20, 95, 24, 20, 0))
+            gold->setAnchorPoint(eng::Vec2(0.0f, 0.5f));
         struct Gauge {
             const char* key;
             float y;
@@ -282,7 +291,8 @@ void StoryLayer::BuildWidgets() {
 
     skipMenu_ = AddMenu(this, kSkipMenuZ);
     if (skipMenu_) {
-        skip_ = state->CreateCommandButton(skipMenu_, w - 80, h - 40, "SKIP", SystemText("SKIP"), eng::Size(120, 50));
+        skip_ = state->CreateCommandButton(skipMenu_, w - 80, h - 40, "SKIP", SystemText("SKIP"),
+                                           eng::Size(120, 50));
         if (skip_) {
             skip_->setName("skip");
             skip_->setVisible(false);
@@ -301,8 +311,9 @@ void StoryLayer::BuildWidgets() {
         if (!sprite) return sprite;
         sprite->setName(name);
         sprite->setVisible(false);
-        sprite->runAction(eng::RepeatForever::create(eng::Sequence::create(
-            eng::MoveBy::create(0.4f, step), eng::MoveBy::create(0.4f, eng::Vec2(-step.x, -step.y)), nullptr)));
+        sprite->runAction(eng::RepeatForever::create(
+            eng::Sequence::create(eng::MoveBy::create(0.4f, step),
+                                  eng::MoveBy::create(0.4f, eng::Vec2(-step.x, -step.y)), nullptr)));
         return sprite;
     };
     arrow1_ = arrow(eng::Vec2(0, 20), "arrow1");
@@ -311,7 +322,9 @@ void StoryLayer::BuildWidgets() {
 
 // ---------------------------------------------------------------- jumps and the step loop
 
-void StoryLayer::Goto(int page) { GotoCore(page, true); }
+void StoryLayer::Goto(int page) {
+    GotoCore(page, true);
+}
 
 void StoryLayer::GotoCore(int page, bool hidePortraits) {
     if (page >= 0) {
@@ -339,7 +352,8 @@ void StoryLayer::GotoCore(int page, bool hidePortraits) {
 
 void StoryLayer::NextCallback() {
     stopActionByTag(kNextTag);
-    auto* call = eng::Sequence::create(eng::DelayTime::create(0.0f), eng::CallFunc::create([this] { Next(); }), nullptr);
+    auto* call = eng::Sequence::create(eng::DelayTime::create(0.0f),
+                                       eng::CallFunc::create([this] { Next(); }), nullptr);
     if (!call) return;
     call->setTag(kNextTag);
     runAction(call);
@@ -359,8 +373,8 @@ void StoryLayer::Next() {
         bool waiting = false;
         Flow flow = ExecuteAlways(line, waiting);
         if (flow == Flow::GO_ON && !waiting) {
-            static const char* const kStops[] = {"YES_NO",    "SELECT",      "BATTLE", "HP_CHECK",
-                                                 "SP_CHECK",  "GOLD_CHECK",  "ASSET_CHECK", "GOTO"};
+            static const char* const kStops[] = {"YES_NO",   "SELECT",     "BATTLE",      "HP_CHECK",
+                                                 "SP_CHECK", "GOLD_CHECK", "ASSET_CHECK", "GOTO"};
             const bool stops = std::find_if(std::begin(kStops), std::end(kStops), [&](const char* c) {
                                    return line.command == c;
                                }) != std::end(kStops);
@@ -372,7 +386,9 @@ void StoryLayer::Next() {
         }
         if (flow == Flow::JUMP) {
             if (++jumpsWithoutWait_ > kMaxJumpsWithoutWait) {
-                eng::log("[StoryLayer::Next] Story page %d keeps jumping without a line to read; it ends here", page_);
+                eng::log(
+                    "[StoryLayer::Next] Story page %d keeps jumping without a line to read; it ends here",
+                    page_);
                 stopActionByTag(kNextTag);
                 EndPage();
             }
@@ -410,7 +426,9 @@ void StoryLayer::EndPage() {
     }
 }
 
-void StoryLayer::Jump(int page) { GotoCore(page, false); }
+void StoryLayer::Jump(int page) {
+    GotoCore(page, false);
+}
 
 // ASSET, HP, SP and GET_ITEM take effect whether or not the page is being skipped; they run here
 // and only here, so that nothing is applied twice.
@@ -484,8 +502,9 @@ StoryLayer::Flow StoryLayer::Execute(const TalkData& line, bool& waiting) {
         return Flow::GO_ON;
     }
     if (c == "FADE_IN" || c == "FADE_OUT") {
-        RunThenNext(fade_, c == "FADE_IN" ? static_cast<eng::FiniteTimeAction*>(eng::FadeOut::create(1.0f))
-                                          : eng::FadeIn::create(1.0f),
+        RunThenNext(fade_,
+                    c == "FADE_IN" ? static_cast<eng::FiniteTimeAction*>(eng::FadeOut::create(1.0f))
+                                   : eng::FadeIn::create(1.0f),
                     kFadeTag);
         return Flow::WAIT;
     }
@@ -664,13 +683,15 @@ StoryLayer::Flow StoryLayer::Battle(const std::string& param) {
     if (kind < 0 || kind > 3) return Flow::GO_ON;
     const Fight& fight = kFights[kind];
     const int level = kind == 0 ? std::max((game ? game->GetAsset("TURN") : 0) / 5, 1) : fight.level;
-    CharacterData* record = GameState::getSystem() ? GameState::getSystem()->FindCharacterData(fight.enemy) : nullptr;
+    CharacterData* record =
+        GameState::getSystem() ? GameState::getSystem()->FindCharacterData(fight.enemy) : nullptr;
     if (!record) {
         eng::log("[StoryLayer] BATTLE: no enemy '%s' (page %d)", fight.enemy, page_);
         return Flow::GO_ON;
     }
     if (!battle_ || !battleStart_) {
-        eng::log("[StoryLayer] BATTLE %d on page %d: no battle panel can be shown; the page goes on", kind, page_);
+        eng::log("[StoryLayer] BATTLE %d on page %d: no battle panel can be shown; the page goes on", kind,
+                 page_);
         return Flow::GO_ON;
     }
     Character* fighter = game ? game->FindFamily(fight.fighter) : nullptr;
@@ -693,11 +714,11 @@ void StoryLayer::CloseBattle(eng::Ref* message) {
     auto* text = dynamic_cast<eng::String*>(message);
     const auto words = SplitString(text ? text->getString() : std::string(), " ");
     const std::string word = words.empty() ? std::string() : words[0];
-    if (word == "win")
+    if (word == msg::kWin)
         Jump(winPage_);
-    else if (word == "lose")
+    else if (word == msg::kLose)
         Jump(losePage_);
-    else if (word == "run")
+    else if (word == msg::kRun)
         Jump(runPage_);
     if (battle_) battle_->setVisible(false);
 }
@@ -716,8 +737,8 @@ StoryLayer::Flow StoryLayer::Love(const std::string& param) {
     State()->PlayEffect("GOOD");
     // A second later the bond event tells what changed and steps on.
     stopActionByTag(kLoveTag);
-    auto* later = eng::Sequence::create(eng::DelayTime::create(1.0f), eng::CallFunc::create([this] { LoveEvent(); }),
-                                        nullptr);
+    auto* later = eng::Sequence::create(eng::DelayTime::create(1.0f),
+                                        eng::CallFunc::create([this] { LoveEvent(); }), nullptr);
     if (later) {
         later->setTag(kLoveTag);
         runAction(later);
@@ -743,7 +764,8 @@ void StoryLayer::LoveEvent() {
         text = State()->GetSystemString("RELATIONSHIP_LV_UP");
         ReplaceString(text, "{WHO}", han_GetNameWa(name));
     } else {
-        SkillData* skill = GameState::getSystem() ? GameState::getSystem()->FindSkillData(data->GetFinalSkill()) : nullptr;
+        SkillData* skill =
+            GameState::getSystem() ? GameState::getSystem()->FindSkillData(data->GetFinalSkill()) : nullptr;
         if (!skill) {
             Next();
             return;
@@ -767,10 +789,9 @@ void StoryLayer::LoveEvent() {
 
 void StoryLayer::Quake() {
     stopActionByTag(kQuakeTag);
-    auto* shake = eng::Sequence::create(eng::MoveBy::create(0.05f, eng::Vec2(-10, 0)),
-                                        eng::MoveBy::create(0.05f, eng::Vec2(20, 0)),
-                                        eng::MoveBy::create(0.05f, eng::Vec2(-20, 0)),
-                                        eng::MoveBy::create(0.05f, eng::Vec2(10, 0)), nullptr);
+    auto* shake = eng::Sequence::create(
+        eng::MoveBy::create(0.05f, eng::Vec2(-10, 0)), eng::MoveBy::create(0.05f, eng::Vec2(20, 0)),
+        eng::MoveBy::create(0.05f, eng::Vec2(-20, 0)), eng::MoveBy::create(0.05f, eng::Vec2(10, 0)), nullptr);
     if (shake) {
         shake->setTag(kQuakeTag);
         runAction(shake);
@@ -842,7 +863,8 @@ void StoryLayer::SetTutorialNode(eng::Node* node) {
 void StoryLayer::ShowFace(const TalkData& line, eng::Sprite* portrait, float x) {
     if (!portrait) return;
     if (!SetSpritePicture(portrait, State()->GetResource(line.param))) {
-        eng::log("[StoryLayer] %s: no portrait '%s' (page %d)", line.command.c_str(), line.param.c_str(), page_);
+        eng::log("[StoryLayer] %s: no portrait '%s' (page %d)", line.command.c_str(), line.param.c_str(),
+                 page_);
         portrait->setVisible(false);
         return;
     }
@@ -971,9 +993,13 @@ void StoryLayer::SetContinueVisible(bool visible) {
     if (skip_) skip_->setVisible(visible && skipOn_);
 }
 
-bool StoryLayer::IsSkipable() const { return skip_ && skip_->isVisible(); }
+bool StoryLayer::IsSkipable() const {
+    return skip_ && skip_->isVisible();
+}
 
-bool StoryLayer::IsWaitingForTap() const { return continue_ && continue_->isVisible(); }
+bool StoryLayer::IsWaitingForTap() const {
+    return continue_ && continue_->isVisible();
+}
 
 void StoryLayer::PushNext(eng::Ref*) {
     if (!IsWaitingForTap()) return;
@@ -993,7 +1019,8 @@ bool StoryLayer::IsShownInTree() const {
 
 void StoryLayer::PushKey(int keyCode) {
     const auto code = static_cast<eng::EventKeyboard::KeyCode>(keyCode);
-    if (code != eng::EventKeyboard::KeyCode::KEY_SPACE && code != eng::EventKeyboard::KeyCode::KEY_ENTER) return;
+    if (code != eng::EventKeyboard::KeyCode::KEY_SPACE && code != eng::EventKeyboard::KeyCode::KEY_ENTER)
+        return;
     if (!IsShownInTree() || !IsWaitingForTap()) return;
     // A question or a box over the page takes the keys' place.
     if (getParent() && getParent()->getChildByTag(kSkipQuestionTag)) return;
@@ -1031,10 +1058,11 @@ void StoryLayer::PushSkip(eng::Ref*) {
     eng::Node* parent = getParent() ? getParent() : this;
     if (parent->getChildByTag(kSkipQuestionTag)) return;
     std::weak_ptr<bool> alive = alive_;
-    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_OK_CANCEL, State()->GetSystemString("SKIP_QUESTION"),
-                                         [this, alive](eng::Ref* m) {
-                                             if (!alive.expired() && *alive.lock()) doNotification(m);
-                                         });
+    auto* box =
+        CustomMessageBox::create(CustomMessageBox::BOX_OK_CANCEL, State()->GetSystemString("SKIP_QUESTION"),
+                                 [this, alive](eng::Ref* m) {
+                                     if (!alive.expired() && *alive.lock()) doNotification(m);
+                                 });
     if (!box) return;
     box->setName("skip_question");
     box->setPosition(0, 0);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/Handle.h"
 #include "catalog/TalkData.h"
 #include "ui/TouchBlockLayer.h"
 
@@ -32,9 +33,10 @@ class StoryLayer : public TouchBlockLayer {
 public:
     using EndCallback = std::function<void()>;
 
-    // The tower's battle panel registers itself here: `create` makes the hidden panel (it reports
-    // "win", "lose" or "run" through `close`), `start` shows a fight of the enemy against the
-    // fighter on it. Without hooks a BATTLE line cannot be shown and the page goes on.
+    // The battle panel a BATTLE line fights on: `create` makes the hidden panel (it reports "win",
+    // "lose" or "run" through `close`), `start` shows a fight of the enemy against the fighter on
+    // it. By default the tower's battle panel (StoryBattlePanel.h); empty hooks, or a panel that
+    // cannot be made, let a BATTLE line go on with one log line.
     struct BattlePanelHooks {
         std::function<eng::Node*(const std::function<void(eng::Ref*)>& close)> create;
         std::function<void(eng::Node* panel, Character* enemy, Character* fighter)> start;
@@ -149,7 +151,7 @@ private:
     EndCallback endCallback_;
     bool skipping_ = false;
     bool skipOn_ = false;
-    Character* loveTarget_ = nullptr;
+    Handle<Character> loveTarget_;
     float offsetX_ = 0.0f, offsetY_ = 0.0f;
     int yesPage_ = 0, noPage_ = 0, selectPage1_ = 0, selectPage2_ = 0;
     int winPage_ = 0, losePage_ = 0, runPage_ = 0;

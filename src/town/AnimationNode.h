@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "catalog/Handle.h"
 #include "catalog/ResourceData.h"
 #include "engine/core/Node.h"
 
@@ -75,6 +76,6 @@ private:
     int steps_ = 0;
     int expTotal_ = 0;
     float expRemainder_ = 0.0f;
-    Character* receiver_ = nullptr;
+    Handle<Character> receiver_;
     bool playing_ = false;
 };

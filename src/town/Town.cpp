@@ -1,5 +1,8 @@
 #include "town/Town.h"
 
+#include <cstdlib>
+#include <utility>
+
 #include "catalog/CharacterData.h"
 #include "catalog/GameSetting.h"
 #include "catalog/GameSystem.h"
@@ -35,11 +38,12 @@
 #include "town/layer/CharacterDetailLayer.h"
 #include "town/layer/CharacterPanel.h"
 #include "town/layer/EventLayer.h"
+#include "town/layer/MenuLayer.h"
 #include "town/layer/PanelNode.h"
-#include "town/layer/SkillListNode.h"
 #include "town/layer/StatusLayer.h"
 #include "ui/ButtonNode.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/Messages.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
@@ -95,6 +99,20 @@ const SystemButton kSystemButtons[] = {
     {"QUIT", "QUIT_BUTTON", "QUIT", &Town::PushQuit},
 };
 }  // namespace
+
+namespace {
+Town::DrawFunction& DrawSource() {
+    static Town::DrawFunction draw;
+    return draw;
+}
+}  // namespace
+
+void Town::SetDrawFunction(DrawFunction draw) { DrawSource() = std::move(draw); }
+
+int Town::Draw() {
+    const DrawFunction& draw = DrawSource();
+    return draw ? draw() : std::rand();
+}
 
 eng::Scene* Town::scene() {
     Town* town = create();
@@ -192,29 +210,30 @@ bool Town::BuildContainers() {
     panels_->SetCallBack(Bind(this, &Town::PushCharacterPanel));
     containers_[CONTAINER_PANELS]->addChild(panels_);
 
+    menu_ = MenuLayer::create(
+        family, event_, [this](int page, const std::function<void()>& end) { PlayStory(page, end); },
+        Bind(this, &Town::MenuLayerCallback));
+    if (!menu_) return false;
+    menu_->setName("item_menu");
+    addChild(menu_, Z_MENU_LAYER);
+
     status_ = StatusLayer::create();
     if (status_) {
         status_->setName("status");
         StatusLayer::TownHooks hooks;
         hooks.hideAll = [this] { HideAll(); };
         hooks.changeMode = [this](int mode) { ChangeMode(mode); };
-        status_->Set(this, hooks, StatusLayer::MenuHooks());
+        StatusLayer::MenuHooks menuHooks;
+        menuHooks.showEquipList = [this](Character* member, int menuMode, std::function<void(eng::Ref*)> equip) {
+            menu_->SetType(MenuLayer::KIND_TOWN);
+            menu_->SetCurrentCharacter(member);
+            menu_->SetEquipCallback(std::move(equip));
+            menu_->ChangeMode(menuMode);
+        };
+        menuHooks.refresh = [this] { menu_->Refresh(); };
+        status_->Set(this, hooks, menuHooks);
         status_->SetCallback(Bind(this, &Town::StatusCallback));
         containers_[CONTAINER_STATUS]->addChild(status_);
-    }
-
-    // Until the item menu opens, the hero's skills to teach are chosen on his skill list.
-    if (auto* skills = SkillListNode::create(game->GetMe(), false)) {
-        skills->setName("skills");
-        skills->setPosition(eng::Vec2(w / 2 + 90, h - 120));
-        skills->SetCallback([this](eng::Ref* row) {
-            auto* item = dynamic_cast<eng::Node*>(row);
-            auto* skill = item ? static_cast<Skill*>(item->getUserData()) : nullptr;
-            if (!skill || mode_ != MODE_STUDY_SKILL) return;
-            studySkill_ = skill;
-            ChangeMode(MODE_STUDY_PUPIL);
-        });
-        containers_[CONTAINER_EMPTY]->addChild(skills);
     }
 
     animation_ = AnimationNode::create([this] { AnimationEnd(); });
@@ -391,6 +410,8 @@ void Town::ShowContainer(int index) {
 void Town::HideAll() {
     for (eng::Node* container : containers_)
         if (container) container->setVisible(false);
+    // The item menu closes with the rest; the mode that needs it opens it again.
+    if (menu_) menu_->Close();
 }
 
 void Town::SetBalloon(const std::string& text) {
@@ -477,8 +498,8 @@ void Town::ChangeMode(int mode) {
             RefreshInfo();
             break;
         case MODE_ITEM:
-            // The item menu is not part of the town yet.
-            ShowNotOpen();
+            menu_->SetType(MenuLayer::KIND_TOWN);
+            menu_->ChangeMode(MenuLayer::MODE_ITEM_LIST);
             break;
         case MODE_STATUS:
             if (panels_) panels_->EnableAll(true);
@@ -511,12 +532,12 @@ void Town::ChangeMode(int mode) {
             StartTraining();
             break;
         case MODE_STUDY_SKILL:
+            // The hero's skills on the item menu; its CLOSE button is the way back.
             studySkill_ = nullptr;
-            if (auto* skills = dynamic_cast<SkillListNode*>(containers_[CONTAINER_EMPTY]->getChildByName("skills")))
-                skills->Refresh(game ? game->GetMe() : nullptr);
-            ShowContainer(CONTAINER_EMPTY);
+            menu_->SetType(MenuLayer::KIND_TOWN);
+            menu_->SetCurrentCharacter(game ? game->GetMe() : nullptr);
+            menu_->ChangeMode(MenuLayer::MODE_TEACH_SKILL);
             SetBalloon(Text("STUDY_SKILL_QUESTION"));
-            ShowStrip(ButtonNode::TYPE_CANCEL);
             break;
         case MODE_STUDY_PUPIL: {
             if (panels_) panels_->UnCheckAll();
@@ -609,7 +630,7 @@ void Town::PushButton(eng::Ref* sender) { Answer(NameOf(sender)); }
 void Town::Answer(const std::string& name) {
     GameData* game = GetGame();
     if (!game) return;
-    if (name == "ok") {
+    if (name == msg::kButtonOk) {
         switch (mode_) {
             case MODE_REST_QUESTION:
                 for (auto& member : game->GetFamily()) {
@@ -652,7 +673,7 @@ void Town::Answer(const std::string& name) {
             default:
                 break;
         }
-    } else if (name == "cancel") {
+    } else if (name == msg::kButtonCancel) {
         if (mode_ == MODE_TOWER) {
             game->GetDungeonInfo().party = CheckedFamily();
             BackToMain();
@@ -661,7 +682,7 @@ void Town::Answer(const std::string& name) {
         } else {
             BackToMain();
         }
-    } else if (name == "close") {
+    } else if (name == msg::kButtonClose) {
         BackToMain();
     }
 }
@@ -749,10 +770,12 @@ void Town::MenuLayerCallback(eng::Ref* sender) {
     if (status_ && status_->MenuLayerCallback(sender)) return;
     auto* message = dynamic_cast<eng::String*>(sender);
     if (!message) return;
-    if (message->isEqual("study") && mode_ == MODE_STUDY_SKILL)
+    if (message->isEqual(msg::kStudy) && mode_ == MODE_STUDY_SKILL) {
+        studySkill_ = menu_->GetCurrentSkill();
         ChangeMode(MODE_STUDY_PUPIL);
-    else if (message->isEqual("main"))
+    } else if (message->isEqual(msg::kMain)) {
         BackToMain();
+    }
 }
 
 void Town::StatusCallback(eng::Ref* sender) {
@@ -818,12 +841,27 @@ void Town::TutorialEnd(eng::Ref*) { HideStory(); }
 
 void Town::PushBack() {
     if (leaving_ || IsPopup()) return;
+    if (story_ && story_->isVisible()) {
+        // A story page owns the back key: it may offer to skip, nothing else.
+        if (story_->IsSkipable()) story_->PushSkip(nullptr);
+        return;
+    }
+    // An open item menu steps back first (its lists and target choices).
+    if (menu_ && menu_->GetMode() != MenuLayer::MODE_CLOSED) {
+        menu_->Back();
+        return;
+    }
     switch (mode_) {
         case MODE_MAIN:
             SceneBase::PushBack();
             break;
         case MODE_STATUS:
             BackToMain();
+            break;
+        case MODE_DOWNTOWN:
+            // Downtown steps back the way its own buttons do (a shop to the place, a place to the
+            // square, the square to the question of going home).
+            if (downtown_) downtown_->PushBackKey();
             break;
         case MODE_SYSTEM:
             if (GetContainer(CONTAINER_SAVE_LOAD)->isVisible() || GetContainer(CONTAINER_OPTION)->isVisible())

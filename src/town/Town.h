@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "catalog/Handle.h"
 #include "frame/scene/SceneBase.h"
+#include "state/Skill.h"
 
 namespace eng {
 class Label;
@@ -28,6 +30,7 @@ class PanelNode;
 class SaveLoadLayer;
 class Skill;
 class StatusLayer;
+class MenuLayer;
 class StoryLayer;
 class SystemLayer;
 
@@ -84,6 +87,12 @@ public:
 
     static eng::Scene* scene();
     static Town* create();
+
+    // The town's random draws (moods, job partners, town events): std::rand, unless a test has
+    // set a function of its own (an empty one restores std::rand).
+    using DrawFunction = std::function<int()>;
+    static void SetDrawFunction(DrawFunction draw);
+    static int Draw();
     bool init() override;
 
     void ChangeMode(int mode);
@@ -155,6 +164,7 @@ public:
     // The story page the town last started (0 before the first), for the status line and tests.
     int GetLastStoryPage() const { return lastStoryPage_; }
     PanelNode* GetPanelNode() const { return panels_; }
+    MenuLayer* GetMenuLayer() const { return menu_; }
     AnimationNode* GetAnimationNode() const { return animation_; }
     eng::Label* GetInfoLabel() const { return infoLabel_; }
     eng::Label* GetBalloonLabel() const { return balloonLabel_; }
@@ -204,6 +214,7 @@ private:
     ButtonNode* strip_ = nullptr;
     PanelNode* panels_ = nullptr;
     StatusLayer* status_ = nullptr;
+    MenuLayer* menu_ = nullptr;
     AnimationNode* animation_ = nullptr;
     DownTownLayer* downtown_ = nullptr;
     SaveLoadLayer* saveLoad_ = nullptr;
@@ -214,10 +225,10 @@ private:
     eng::Sprite* calendar_ = nullptr;
     std::vector<AlbaPanel*> albaPanels_;
     int selectedAlba_ = 0;
-    Character* jobPartner_ = nullptr;
-    Skill* studySkill_ = nullptr;
-    Character* trainee_ = nullptr;
-    Character* pupil_ = nullptr;
+    Handle<Character> jobPartner_;
+    Handle<Skill> studySkill_;
+    Handle<Character> trainee_;
+    Handle<Character> pupil_;
     std::string raisedCount_;
     int pendingEventPage_ = 0;
     int lastStoryPage_ = 0;

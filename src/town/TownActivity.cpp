@@ -18,6 +18,7 @@
 #include "town/Town.h"
 #include "town/TownRule.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/Messages.h"
 
 namespace {
 GameState* State() { return GameState::getInstance(); }
@@ -41,13 +42,13 @@ void Town::StartTraining() {
     trainee_->IncreaseTrainingCount();
     if (trainee_ != game->GetMe() && trainee_->GetTrainingCount() == 2)
         pendingEventPage_ = PageOf(trainee_, CharacterData::TRAINING);
-    if (std::rand() % 5 != 0) {
+    if (Draw() % 5 != 0) {
         trainee_->SetCondition(1.0f);
         StartTrainingCore();
         return;
     }
     // One day in five the trainee is in a mood, and says so first.
-    const bool bad = std::rand() % 2 == 1;
+    const bool bad = Draw() % 2 == 1;
     trainee_->SetCondition(bad ? 0.5f : 2.0f);
     PlayStory(PageOf(trainee_, bad ? CharacterData::BAD_CONDITION : CharacterData::GOOD_CONDITION),
               [this] { StartTrainingCore(); });
@@ -86,7 +87,7 @@ void Town::StartAlba() {
         StartAlbaCore();
         return;
     }
-    jobPartner_ = candidates[static_cast<size_t>(std::rand()) % candidates.size()];
+    jobPartner_ = candidates[static_cast<size_t>(Draw()) % candidates.size()];
     jobPartner_->IncreaseAlbaCount();
     if (jobPartner_->GetAlbaCount() == 2) pendingEventPage_ = PageOf(jobPartner_, CharacterData::ALBA);
     PlayStory(PageOf(jobPartner_, CharacterData::ALBA_HELP), [this] { StartAlbaCore(); });
@@ -165,7 +166,7 @@ void Town::AnimationEnd() {
 void Town::ShowResult(const std::string& message) {
     auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, message, [this](eng::Ref* key) {
         auto* text = dynamic_cast<eng::String*>(key);
-        if (text && text->isEqual("CLOSE")) ScheduleEnd();
+        if (text && text->isEqual(msg::kClose)) ScheduleEnd();
     });
     if (!box) return;
     box->setName("result");

@@ -55,12 +55,12 @@ void Town::ScheduleEnd() {
         PlayStory(pendingEventPage_, [this] { ScheduleEndCore(); });
         return;
     }
-    if (std::rand() % 5 != 0) {
+    if (Draw() % 5 != 0) {
         ScheduleEndCore();
         return;
     }
     HideAll();
-    PlayStory(kRandomEvents[std::rand() % 5], [this] { ScheduleEndCore(); });
+    PlayStory(kRandomEvents[Draw() % 5], [this] { ScheduleEndCore(); });
 }
 
 void Town::ScheduleEndCore() {

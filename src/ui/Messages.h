@@ -20,9 +20,10 @@ inline constexpr const char* kCancel = "CANCEL";
 inline constexpr const char* kClose = "CLOSE";
 inline constexpr const char* kYes = "YES";
 inline constexpr const char* kNo = "NO";
-// Owner callbacks of layers and menus.
+// Owner callbacks of layers and menus; the command strip's buttons are told apart by these names.
 inline constexpr const char* kButtonOk = "ok";
 inline constexpr const char* kButtonCancel = "cancel";
+inline constexpr const char* kButtonClose = "close";
 inline constexpr const char* kMenuClosed = "close";
 inline constexpr const char* kBack = "back";
 inline constexpr const char* kMain = "main";

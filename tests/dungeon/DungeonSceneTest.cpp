@@ -1,8 +1,8 @@
 #include "TowerFixture.h"
-
 #include "catalog/GameSetting.h"
 #include "catalog/TileData.h"
 #include "dungeon/grid/BattleMap.h"
+#include "engine/core/String.h"
 #include "engine/tilemap/TMXLayer.h"
 #include "state/Skill.h"
 #include "system/SystemLayer.h"
@@ -12,8 +12,12 @@ namespace {
 using test::Tower;
 using K = eng::EventKeyboard::KeyCode;
 
-int Tile(const std::string& id) { return GameState::getSystem()->GetTIleNumber(id); }
-std::string Text(const std::string& key) { return GameState::getInstance()->GetSystemString(key); }
+int Tile(const std::string& id) {
+    return GameState::getSystem()->GetTIleNumber(id);
+}
+std::string Text(const std::string& key) {
+    return GameState::getInstance()->GetSystemString(key);
+}
 
 TEST_F(Tower, TheTutorialFloorIsBuiltFromItsFixedMap) {
     Boot();
@@ -79,17 +83,20 @@ TEST_F(Tower, KeyLockAndStairLeadToTheNextFloor) {
     Walk(d, 8, 3);
     Unit* guard = Object("ENEMY");
     ASSERT_NE(guard, nullptr);
-    EXPECT_EQ(std::abs(guard->GetMapX() - d->GetHero()->GetMapX()) + std::abs(guard->GetMapY() - d->GetHero()->GetMapY()), 1);
+    EXPECT_EQ(std::abs(guard->GetMapX() - d->GetHero()->GetMapX()) +
+                  std::abs(guard->GetMapY() - d->GetHero()->GetMapY()),
+              1);
     game->Tap(Cell(guard->GetMapX(), guard->GetMapY()));
     ASSERT_TRUE(PromptShown());
-    EXPECT_EQ(PromptText(), "The battle screen isn't open yet.");
+    EXPECT_EQ(PromptText(), "The battle screen isn't open yet.\nThe enemy slipped away.");
     Answer("OK");
     Settle(d);
     EXPECT_EQ(Objects("ENEMY"), 0);
     std::vector<std::pair<int, Json::Value>> switches;
     GameState::getInstance()->SetSceneSwitcher(
         [&](int scene, const Json::Value& p) { switches.emplace_back(scene, p); });
-    for (int tries = 0; tries < 6 && !(d->GetHero()->GetMapX() == 9 && d->GetHero()->GetMapY() == 9); ++tries) {
+    for (int tries = 0; tries < 6 && !(d->GetHero()->GetMapX() == 9 && d->GetHero()->GetMapY() == 9);
+         ++tries) {
         if (game->Find(Cell(9, 9))->isVisible()) Walk(d, 9, 9);
         while (PromptShown() && d->GetEventID() != "STAIR") Answer("OK");
         Settle(d);
@@ -183,10 +190,10 @@ TEST_F(Tower, AnItemMessageHoldsTheWalkUntilItIsClosed) {
 TEST_F(Tower, EnemiesStepTowardTheHeroAndTheSlowOneEverySecondStep) {
     Boot();
     Party({"HERO"});
-    Dungeon* d = Open(8, FixedFloor({"S.......",   //
-                                     "........",   //
-                                     "######.#",   //
-                                     "E..3....",   //
+    Dungeon* d = Open(8, FixedFloor({"S.......",  //
+                                     "........",  //
+                                     "######.#",  //
+                                     "E..3....",  //
                                      "......T."}));
     ASSERT_NE(d, nullptr);
     Unit* fast = Object("ENEMY");
@@ -214,7 +221,7 @@ TEST_F(Tower, AnEnemyNextToTheHeroShowsRedAndTappingItStartsTheBattle) {
     EXPECT_FALSE(game->Find(Cell(1, 0))->isVisible());
     game->Tap(Cell(2, 0));
     ASSERT_TRUE(PromptShown());
-    EXPECT_EQ(PromptText(), "The battle screen isn't open yet.");
+    EXPECT_EQ(PromptText(), "The battle screen isn't open yet.\nThe enemy slipped away.");
     EXPECT_EQ(Objects("ENEMY"), 0);
     Answer("OK");
     EXPECT_EQ(d->GetMode(), Dungeon::MODE_MAP);
@@ -287,13 +294,15 @@ TEST_F(Tower, ANeedleFloorLeavesNeedlesBehindExceptBesideTheStair) {
     int tx = 0, ty = 0, far = 0;
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
-            if (grid->GetMove(x, y) != BattleMap::kBlocked && grid->GetMove(x, y) > far && grid->GetMove(x, y) < 8 &&
-                grid->GetMapObject(x, y) == 0)
+            if (grid->GetMove(x, y) != BattleMap::kBlocked && grid->GetMove(x, y) > far &&
+                grid->GetMove(x, y) < 8 && grid->GetMapObject(x, y) == 0)
                 far = grid->GetMove(x, y), tx = x, ty = y;
     ASSERT_GT(far, 2);
     const std::vector<MapPosition> path = grid->QueryMovePath(0, 0, tx, ty);
     const Unit* stair = Object("STAIR");
-    auto besideStair = [&](int x, int y) { return std::abs(x - stair->GetMapX()) + std::abs(y - stair->GetMapY()) == 1; };
+    auto besideStair = [&](int x, int y) {
+        return std::abs(x - stair->GetMapX()) + std::abs(y - stair->GetMapY()) == 1;
+    };
     Walk(d, tx, ty);
     std::vector<MapPosition> left = {{0, 0}};
     left.insert(left.end(), path.begin(), path.end() - 1);
@@ -313,7 +322,9 @@ TEST_F(Tower, TheFogClearsAroundTheHeroAndOnLowFloorsWithoutFog) {
     ASSERT_NE(fogged, nullptr);
     ASSERT_TRUE(fogged->IsExistFog());
     eng::TMXLayer* fog = fogged->GetFogLayer();
-    auto at = [&](int x, int y) { return fog->getTileGIDAt(eng::Vec2(static_cast<float>(x), static_cast<float>(y))); };
+    auto at = [&](int x, int y) {
+        return fog->getTileGIDAt(eng::Vec2(static_cast<float>(x), static_cast<float>(y)));
+    };
     EXPECT_EQ(at(0, 0), 0u);
     EXPECT_EQ(at(1, 0), 0u);
     EXPECT_EQ(at(0, 1), 0u);
@@ -341,6 +352,9 @@ TEST_F(Tower, AToiletClearsDungAndSaysWhenNobodyNeedsIt) {
     Walk(d, 2, 0);
     EXPECT_FALSE(hero->IsDung());
     EXPECT_TRUE(d->IsStoryShown());  // the dung-clear page
+    EXPECT_EQ(d->GetStoryLayer()->GetPage(), hero->GetData()->GetDungClearEventPage());
+    EXPECT_TRUE(FinishStory());
+    EXPECT_EQ(d->GetMode(), Dungeon::MODE_MAP);
 }
 
 TEST_F(Tower, AFakeStairOnTheFirstFloorStaysOnTheFirstFloor) {
@@ -351,7 +365,8 @@ TEST_F(Tower, AFakeStairOnTheFirstFloorStaysOnTheFirstFloor) {
     ASSERT_NE(d, nullptr);
     Run()->SetAsset("LAST_FLOOR", 1);
     std::vector<int> scenes;
-    GameState::getInstance()->SetSceneSwitcher([&](int scene, const Json::Value&) { scenes.push_back(scene); });
+    GameState::getInstance()->SetSceneSwitcher(
+        [&](int scene, const Json::Value&) { scenes.push_back(scene); });
     Walk(d, 1, 0);
     ASSERT_EQ(d->GetEventID(), "FAKE_STAIR");
     Answer("YES");
@@ -417,7 +432,8 @@ TEST_F(Tower, ABrokenFloorSendsThePartyHomeWithAMessage) {
         EXPECT_TRUE(d->IsBroken()) << c.name;
         ASSERT_TRUE(game->Find("dungeon/refused")) << c.name;
         EXPECT_EQ(Count(log.lines(), c.logged), 1) << c.name;
-        GameState::getInstance()->SetSceneSwitcher([&](int scene, const Json::Value&) { scenes.push_back(scene); });
+        GameState::getInstance()->SetSceneSwitcher(
+            [&](int scene, const Json::Value&) { scenes.push_back(scene); });
         const int turn = Run()->GetAsset("TURN");
         game->Tap("dungeon/refused/CLOSE");
         game->Frames(2);
@@ -427,7 +443,8 @@ TEST_F(Tower, ABrokenFloorSendsThePartyHomeWithAMessage) {
     }
     // A map file that is missing, one that is damaged, one whose land names an unknown tile.
     const auto file = [&](int floor) {
-        return std::filesystem::path(game->dataDir()) / "testmaps/map" / ("test_floor" + std::to_string(floor) + ".tmx");
+        return std::filesystem::path(game->dataDir()) / "testmaps/map" /
+               ("test_floor" + std::to_string(floor) + ".tmx");
     };
     const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> files = {
         {"missing", [](const std::filesystem::path& f) { std::filesystem::remove(f); }},
@@ -483,7 +500,7 @@ TEST_F(Tower, StatusLineInKorean) {
     Dungeon* d = Open(0, 3);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(game->Text("dungeon/status/floor_name"), "새싹 탑 3층");
-    }
+}
 
 }  // namespace
 
@@ -514,11 +531,10 @@ TEST_F(Tower, TheDamagePreviewShowsOverEachEnemyWhenChosen) {
     EXPECT_EQ(game->Text("dungeon/objects/ENEMY/preview/text"), "Hit 3\nHurt 1");
     EXPECT_EQ(Dungeon::DamagePreviewText(hero, foe), "Hit 3\nHurt 1");
     EXPECT_EQ(Dungeon::DamagePreviewText(hero, nullptr), "Hit ?\nHurt ?");
-        GameSetting::getInstance()->damagePreview = false;
+    GameSetting::getInstance()->damagePreview = false;
 }
 
 }  // namespace
-
 
 namespace {
 
@@ -618,9 +634,7 @@ TEST_F(Tower, HungerAndDungEndTheRunAfterTheirPages) {
         c.make(hero);
         Walk(d, 1, 0);
         ASSERT_TRUE(d->IsStoryShown()) << c.what;
-        ASSERT_TRUE(game->Find("dungeon/story/story_page")) << c.what;
-        game->Tap("dungeon/story/story_page/CLOSE");
-        game->Frames(2);
+        ASSERT_TRUE(FinishStory()) << c.what;
         EXPECT_TRUE(d->IsEnded()) << c.what;
         EXPECT_FALSE(d->IsStoryShown()) << c.what;
         ASSERT_TRUE(game->Find("dungeon/game_over")) << c.what;
@@ -630,7 +644,8 @@ TEST_F(Tower, HungerAndDungEndTheRunAfterTheirPages) {
         Settle(d);
         EXPECT_EQ(d->GetHero()->GetMapX(), 1) << c.what;
         std::vector<int> scenes;
-        GameState::getInstance()->SetSceneSwitcher([&](int scene, const Json::Value&) { scenes.push_back(scene); });
+        GameState::getInstance()->SetSceneSwitcher(
+            [&](int scene, const Json::Value&) { scenes.push_back(scene); });
         game->Tap("dungeon/game_over/CLOSE");
         game->Frames(2);
         EXPECT_EQ(scenes, std::vector<int>{5}) << c.what;
@@ -652,6 +667,52 @@ TEST_F(Tower, AutoSpGivesAPointOnEveryTenthStepOfTheFloor) {
     }
     EXPECT_EQ(d->GetStepCount(), 80);
     EXPECT_EQ(baby->GetSp(), 8);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Tower, AMemberWhoFeelsTrapsCountsTheHiddenTrapsAndIllusions) {
+    Boot();
+    Party({"FATHER", "HERO"});  // the hero has FEEL_TRAP
+    Dungeon* d = Open(8, FixedFloor({"Sf.M.T"}), 1, false);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(PromptShown());
+    EXPECT_EQ(d->GetEventID(), "WARNING");
+    EXPECT_EQ(PromptText(), "You sense 0 trap(s) and\n2 illusion(s) on this floor.");
+    Answer("OK");
+    EXPECT_FALSE(PromptShown());
+    EXPECT_EQ(d->GetMode(), Dungeon::MODE_MAP);
+    // The walker is the first member's.
+    EXPECT_EQ(d->GetHero()->GetData()->GetUnitID(), "FATHER");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Tower, TheBackKeyAsksToLeaveWhereTheStageAllowsAnEscape) {
+    Boot();
+    Party({"HERO"});
+    // The challenge's stage (8) has no escape: the back key does nothing there.
+    Dungeon* d = Open(8, FixedFloor({"S..T"}));
+    ASSERT_NE(d, nullptr);
+    game->Back();
+    EXPECT_FALSE(d->IsPopup());
+    d = Open(0, 1);
+    ASSERT_NE(d, nullptr);
+    game->Back();
+    ASSERT_TRUE(d->IsPopup());
+    std::vector<std::pair<int, int>> scenes;
+    GameState::getInstance()->SetSceneSwitcher([&](int scene, const Json::Value& p) {
+        scenes.emplace_back(scene, p.isObject() ? p["NEXT_SCENE"].asInt() : -1);
+    });
+    const int turn = Run()->GetAsset("TURN");
+    d->doNotification(eng::String::create("OK"));
+    EXPECT_EQ(Run()->GetAsset("TURN"), turn + 1);
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(scenes[0], std::make_pair(5, 6));
 }
 
 }  // namespace

@@ -40,7 +40,9 @@ std::vector<int> Land(const std::vector<std::string>& rows, const GameSystem& s)
     std::vector<int> land(100, s.GetTIleNumber("HEDGE"));
     for (int y = 0; y < 10 && y < static_cast<int>(rows.size()); ++y)
         for (int x = 0; x < 10 && x < static_cast<int>(rows[y].size()); ++x)
-            land[x + 10 * y] = s.GetTIleNumber(rows[y][x] == '.' ? "GRASS" : rows[y][x] == '~' ? "WATER" : "HEDGE");
+            land[x + 10 * y] = s.GetTIleNumber(rows[y][x] == '.'   ? "GRASS"
+                                               : rows[y][x] == '~' ? "WATER"
+                                                                   : "HEDGE");
     return land;
 }
 
@@ -62,9 +64,9 @@ TEST(FloorBuilder, AQuarterTurnPutsTheTopRightCornerTopLeft) {
     std::vector<int> land(100);
     for (int i = 0; i < 100; ++i) land[i] = i;
     FloorBuilder::RotateLand(land.data());
-    EXPECT_EQ(land[0], 9);        // old (9, 0)
-    EXPECT_EQ(land[9], 99);       // old (9, 9)
-    EXPECT_EQ(land[90], 0);       // old (0, 0)
+    EXPECT_EQ(land[0], 9);                    // old (9, 0)
+    EXPECT_EQ(land[9], 99);                   // old (9, 9)
+    EXPECT_EQ(land[90], 0);                   // old (0, 0)
     EXPECT_EQ(land[3 + 10 * 2], 7 + 10 * 3);  // new (3, 2) = old (9 - 2, 3)
     for (int k = 0; k < 3; ++k) FloorBuilder::RotateLand(land.data());
     for (int i = 0; i < 100; ++i) ASSERT_EQ(land[i], i);

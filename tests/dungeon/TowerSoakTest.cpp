@@ -2,7 +2,6 @@
 // the prompts only: it picks up keys, opens locks, meets enemies and takes the stair. Every floor
 // must be climbable with what it holds.
 #include "TowerFixture.h"
-
 #include "catalog/UnitData.h"
 #include "engine/render/Renderer.h"
 
@@ -19,8 +18,8 @@ public:
     eng::Size getOutputSize() const override { return real_->getOutputSize(); }
     void beginFrame(const eng::Color4B&) override {}
     void endFrame() override {}
-    void drawTexture(eng::Texture2D*, const SDL_Rect&, bool, const eng::Vec2&, const eng::Vec2&, const eng::Vec2&,
-                     const eng::Color4B&) override {}
+    void drawTexture(eng::Texture2D*, const SDL_Rect&, bool, const eng::Vec2&, const eng::Vec2&,
+                     const eng::Vec2&, const eng::Color4B&) override {}
     void fillQuad(const eng::Vec2&, const eng::Vec2&, const eng::Vec2&, const eng::Color4B&) override {}
     void drawLines(const eng::Vec2*, int, const eng::Color4B&) override {}
     void fillPolygon(const eng::Vec2*, int, const eng::Color4B&) override {}
@@ -33,18 +32,16 @@ private:
 };
 
 struct Soak : Tower {
-    int Distance(const Unit* u, int x, int y) const { return std::abs(u->GetMapX() - x) + std::abs(u->GetMapY() - y); }
+    int Distance(const Unit* u, int x, int y) const {
+        return std::abs(u->GetMapX() - x) + std::abs(u->GetMapY() - y);
+    }
     bool Reachable(int x, int y) const {
         eng::Node* button = game->Find(Cell(x, y));
         return button && button->isVisible() && button->getParent()->isVisible();
     }
     // One move of the bot; false when it sees nothing left to do.
     bool Act(Dungeon* d, bool& climbed) {
-        if (game->Find("dungeon/story/story_page")) {
-            game->Tap("dungeon/story/story_page/CLOSE");
-            game->Frames(2);
-            return true;
-        }
+        if (d->IsStoryShown()) return FinishStory();
         if (PromptShown()) {
             const std::string id = d->GetEventID();
             if (id == "STAIR") {
@@ -129,7 +126,8 @@ TEST_F(Soak, ABotClimbsRandomFloorsOfEveryTowerWithWhatEachFloorHolds) {
             ASSERT_FALSE(d->IsBroken());
             ASSERT_EQ(Run()->GetAsset("LAST_FLOOR"), floor);
             ++floors;
-            GameState::getInstance()->SetSceneSwitcher([&](int scene, const Json::Value&) { scenes.push_back(scene); });
+            GameState::getInstance()->SetSceneSwitcher(
+                [&](int scene, const Json::Value&) { scenes.push_back(scene); });
             bool up = false;
             int move = 0;
             for (; move < 120 && !up && !d->IsEnded(); ++move) {

@@ -1,6 +1,5 @@
 // Units on the real atlases: their walking animations and how several of them share a cell.
 #include "TowerFixture.h"
-
 #include "catalog/UnitData.h"
 #include "engine/render/SpriteFrameCache.h"
 
@@ -67,9 +66,9 @@ TEST_F(Units, OnASharedCellTheBlockingObjectCountsThenTheDearerAndAHiddenTrapLoo
     put("KEY", 0);
     put("ENEMY", 0);  // an enemy that walked onto a key: the enemy counts
     put("ENEMY", 1);
-    put("KEY", 1);    // and the other way round
+    put("KEY", 1);  // and the other way round
     put("KEY", 2);
-    put("TRAP", 2);   // the trap costs 10, the key 1: the dearer counts
+    put("TRAP", 2);  // the trap costs 10, the key 1: the dearer counts
     Unit* hidden = put("TRAP", 3);
     hidden->setVisible(false);
     grid.RefreshMapObject(objects);

@@ -16,13 +16,15 @@ import subprocess
 import sys
 
 # One round of a reader's taps: the line (twice: the first finishes the writing), NO to a question,
-# the first choice, the OK of a box (a result or an item box), FIGHT on a story's battle panel,
-# then a moment for the fight. On the town's main menu the first five touch nothing; FIGHT's place
-# is the job button there, and the job question it opens is cancelled by the tap that follows.
+# the first choice, the OK of a box (a result or an item box), FIGHT on a story's battle panel. On
+# the town's main menu and its questions the first five places hold no button; FIGHT's place is
+# the job button's there, so the back key follows (it cancels the job question, or on the main
+# menu asks the quit question) and then CANCEL of that question.
 READ_ROUND = ["tap 568 426", "frames 2", "tap 568 426", "frames 2", "tap 950 130", "frames 2",
-              "tap 568 376", "frames 2", "tap 568 330", "frames 2", "tap 568 80", "frames 2", "tap 888 80",
-              "wait 0.3"]
+              "tap 568 376", "frames 2", "tap 568 330", "frames 2", "tap 568 80", "frames 2", "back", "frames 2",
+              "tap 648 335", "wait 0.2"]
 READ_ROUNDS = 16
+SEED = os.environ.get("TOWN_DAYS_SEED", "1")
 EXPECTED = {"KOR": ("D-170", "11일째"), "ENG": ("170 days left", "Day 11")}
 
 
@@ -58,7 +60,7 @@ def main():
     script = os.path.join(data, "town_days.script")
     with open(script, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
-    run = subprocess.run([game, "--headless", "--seed", "1", "--ads", "none", "--lang", lang, "--data-dir", data,
+    run = subprocess.run([game, "--headless", "--seed", SEED, "--ads", "none", "--lang", lang, "--data-dir", data,
                           "--script", script], cwd=shots)
     if run.returncode != 0:
         fail(lang, f"the script failed ({run.returncode})")

@@ -89,7 +89,8 @@ TEST_F(EventAndBackgroundTest, BackgroundFollowsTheNation) {
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->GetKey(), "BG_NATION0");
     auto texture = [](const char* key) {
-        return eng::TextureCache::getInstance()->getTextureForKey(GameState::getInstance()->GetResourcePath(key));
+        return eng::TextureCache::getInstance()->getTextureForKey(
+            GameState::getInstance()->GetResourcePath(key));
     };
     EXPECT_EQ(bg->GetBackground()->getTexture(), texture("BG_NATION0"));
     EXPECT_EQ(bg->GetBackground()->getPosition(), eng::Vec2(Visible().width / 2, Visible().height / 2));

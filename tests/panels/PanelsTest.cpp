@@ -53,7 +53,9 @@ protected:
     static bool Shown(const eng::Node* node) { return node && node->isVisible(); }
     static std::string FrameOf(const eng::Sprite* sprite, const char* key) {
         const std::string name = GameState::getInstance()->GetResourcePath(key);
-        return sprite->getSpriteFrame() == eng::SpriteFrameCache::getInstance()->findSpriteFrame(name) ? key : "other";
+        return sprite->getSpriteFrame() == eng::SpriteFrameCache::getInstance()->findSpriteFrame(name)
+                   ? key
+                   : "other";
     }
 
     GameData* game_ = nullptr;
@@ -203,7 +205,8 @@ TEST_F(PanelsTest, SkillRowsShowPowerColourAndEmptyPlaces) {
         }
         EXPECT_FALSE(Shown(list->GetRow(5)));
     }
-    hero->GetSkillList().push_back(std::make_unique<Skill>(GameState::getSystem()->FindSkillData("TWO_HAND"), 1));
+    hero->GetSkillList().push_back(
+        std::make_unique<Skill>(GameState::getSystem()->FindSkillData("TWO_HAND"), 1));
     game_->TakeOffWeapon(hero);
     SkillListNode* list = SkillListNode::create(hero, false);
     ASSERT_NE(list, nullptr);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <json/json.h>
 
 #include <string>
@@ -9,6 +8,7 @@
 #include "catalog/GameSound.h"
 #include "catalog/GameSystem.h"
 #include "catalog/SkillData.h"
+#include "dungeon/battle/BattleLayer.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Log.h"
@@ -23,6 +23,7 @@
 #include "state/Character.h"
 #include "state/GameData.h"
 #include "state/Skill.h"
+#include "story/StoryBattlePanel.h"
 #include "story/StoryLayer.h"
 #include "town/layer/LoveLayer.h"
 #include "ui/CustomMessageBox.h"
@@ -173,7 +174,7 @@ protected:
         story_->SetEndCallback([this] { ++ends_; });
     }
     void TearDown() override {
-        StoryLayer::SetBattlePanelHooks({});
+        StoryLayer::SetBattlePanelHooks(BattlePanelHooksForStories());
         UiTest::TearDown();
     }
 
@@ -248,10 +249,10 @@ TEST_F(StoryLayerTest, ChecksJumpOrGoOn) {
         const char* text;
     };
     const Case cases[] = {
-        {90010, 40, 0, 0, 0, 90011, "weak"},   {90010, 50, 0, 0, 0, 90010, "strong"},
-        {90012, 0, 0, 99, 0, 90011, "weak"},   {90012, 0, 0, 100, 0, 90013, "rich"},
-        {90014, 0, 0, 0, 1, 90013, "rich"},    {90014, 0, 0, 0, 0, 90011, "weak"},
-        {90015, 0, 9, 0, 0, 90011, "weak"},    {90015, 0, 10, 0, 0, 90013, "rich"},
+        {90010, 40, 0, 0, 0, 90011, "weak"},         {90010, 50, 0, 0, 0, 90010, "strong"},
+        {90012, 0, 0, 99, 0, 90011, "weak"},         {90012, 0, 0, 100, 0, 90013, "rich"},
+        {90014, 0, 0, 0, 1, 90013, "rich"},          {90014, 0, 0, 0, 0, 90011, "weak"},
+        {90015, 0, 9, 0, 0, 90011, "weak"},          {90015, 0, 10, 0, 0, 90013, "rich"},
         {90016, 1, 0, 0, 0, 90016, "too few parts"},
     };
     Character* hero = game_->GetMe();
@@ -276,10 +277,14 @@ TEST_F(StoryLayerTest, AssetChangesOnBoundedAssets) {
         int before, after;
     };
     const Case cases[] = {
-        {"GOLD-30", "GOLD", 500, 470},          {"GOLD+30", "GOLD", 500, 530},
-        {"GOLD-900", "GOLD", 500, 0},           {"EVENT_YES_NO=1", "EVENT_YES_NO", 0, 1},
-        {"EVENT_YES_NO=7", "EVENT_YES_NO", 0, 1}, {"EVENT_YES_NO=-5", "EVENT_YES_NO", 1, 0},
-        {"GOLD", "GOLD", 500, 500},             {"GOLD=", "GOLD", 500, 500},
+        {"GOLD-30", "GOLD", 500, 470},
+        {"GOLD+30", "GOLD", 500, 530},
+        {"GOLD-900", "GOLD", 500, 0},
+        {"EVENT_YES_NO=1", "EVENT_YES_NO", 0, 1},
+        {"EVENT_YES_NO=7", "EVENT_YES_NO", 0, 1},
+        {"EVENT_YES_NO=-5", "EVENT_YES_NO", 1, 0},
+        {"GOLD", "GOLD", 500, 500},
+        {"GOLD=", "GOLD", 500, 500},
         {"TURN=-5", "TURN", 3, 0},
     };
     GameSystem* system = GameState::getSystem();
@@ -312,7 +317,8 @@ TEST_F(StoryLayerTest, SkippingKeepsAssetsPassesLoveAndStopsAtGoto) {
     eng::Node* question = root_->getChildByTag(StoryLayer::kSkipQuestionTag);
     ASSERT_NE(question, nullptr);
     int questions = 0;
-    for (eng::Node* child : root_->getChildren()) questions += child->getTag() == StoryLayer::kSkipQuestionTag;
+    for (eng::Node* child : root_->getChildren())
+        questions += child->getTag() == StoryLayer::kSkipQuestionTag;
     EXPECT_EQ(questions, 1);
     Tap(dynamic_cast<MessageBoxBase*>(question)->GetMenu()->getChildByTag(0));  // OK
     Step(2);
@@ -452,8 +458,8 @@ TEST_F(StoryLayerTest, MissingThingsAreLoggedAndThePageEnds) {
     EXPECT_FALSE(Shown(story_->GetLeftPortrait()));
     EXPECT_FALSE(Shown(story_->GetPicture()));
     EXPECT_FALSE(Shown(story_->GetBackground()));
-    for (const char* missing : {"FACE_NOBODY", "NO_PICTURE", "NO_SOUND", "NO_BACKGROUND", "NO_MUSIC", "NO_BUTTON",
-                                "Story page 99999 has no lines"})
+    for (const char* missing : {"FACE_NOBODY", "NO_PICTURE", "NO_SOUND", "NO_BACKGROUND", "NO_MUSIC",
+                                "NO_BUTTON", "Story page 99999 has no lines"})
         EXPECT_TRUE(log.contains(missing)) << missing;
 
     // A page that only jumps to itself is cut off instead of spinning for ever.
@@ -500,8 +506,10 @@ TEST_F(StoryLayerTest, TalkLinesFillInTextAssetsAndStayInsideTheBalloon) {
     const eng::Rect balloon = story_->GetBalloon()->getBoundingBox();
     for (eng::Node* label : story_->GetDialogNode()->getChildren()) {
         const eng::Rect box = label->getBoundingBox();
-        const eng::Vec2 left = story_->GetDialogNode()->convertToWorldSpace(eng::Vec2(box.getMinX(), box.getMinY()));
-        const eng::Vec2 right = story_->GetDialogNode()->convertToWorldSpace(eng::Vec2(box.getMaxX(), box.getMaxY()));
+        const eng::Vec2 left =
+            story_->GetDialogNode()->convertToWorldSpace(eng::Vec2(box.getMinX(), box.getMinY()));
+        const eng::Vec2 right =
+            story_->GetDialogNode()->convertToWorldSpace(eng::Vec2(box.getMaxX(), box.getMaxY()));
         const eng::Vec2 origin = story_->convertToWorldSpace(eng::Vec2(0, 0));
         EXPECT_GE(left.x - origin.x, balloon.getMinX());
         EXPECT_LE(right.x - origin.x, balloon.getMaxX());
@@ -516,20 +524,43 @@ TEST_F(StoryLayerTest, MusicStopsForZeroOrNothing) {
     }
 }
 
-TEST_F(StoryLayerTest, BattleWithoutAPanelGoesOnAndWithOneJumpsByTheResult) {
-    StoryLayer::SetBattlePanelHooks({});
-    story_->removeFromParent();  // made with the battle panel: one without it
-    story_ = StoryLayer::create();
-    ASSERT_NE(story_, nullptr);
-    root_->addChild(story_, 10);
-    eng::LogCapture log;
+TEST_F(StoryLayerTest, TheTowersBattlePanelFightsThePagesEnemy) {
     game_->SetAsset("TURN", 37);
     Play(90080);
-    EXPECT_EQ(story_->GetDialogText(), "no fight");
-    EXPECT_EQ(story_->GetWinPage(), 90081);
-    EXPECT_TRUE(log.contains("no battle panel"));
+    auto* panel = dynamic_cast<BattleLayer*>(story_->GetBattlePanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    ASSERT_NE(panel->GetEnemy(), nullptr);
+    EXPECT_EQ(panel->GetEnemy()->GetData()->GetID(), "BANDIT");
+    EXPECT_EQ(panel->GetEnemy()->GetLevel(), 7);
+    EXPECT_EQ(panel->GetFighter(), game_->GetMe());
+    EXPECT_FALSE(story_->IsWaitingForTap());
+    EXPECT_FALSE(Shown(story_->GetBalloon()));
+    panel->Fight(nullptr);
+    for (int i = 0; i < 6000 && panel->isVisible(); ++i) Step(1);
+    EXPECT_FALSE(panel->isVisible());
+    Step(1);
+    const std::string after = story_->GetDialogText();
+    EXPECT_TRUE(after == "won" || after == "lost") << after;
+    EXPECT_EQ(story_->GetPage(), after == "won" ? 90081 : 90082);
+}
 
-    // A stand-in panel registered as the tower's battle panel registers itself.
+TEST_F(StoryLayerTest, ABattleThatCannotBeShownGoesOnAndAStandInPanelJumpsByTheResult) {
+    eng::LogCapture log;
+    StoryLayer::BattlePanelHooks none;
+    none.create = [](const std::function<void(eng::Ref*)>&) -> eng::Node* { return nullptr; };
+    StoryLayer::SetBattlePanelHooks(none);
+    StoryLayer* bare = StoryLayer::create();
+    ASSERT_NE(bare, nullptr);
+    root_->addChild(bare, 20);
+    bare->Goto(90080);
+    Step(1);
+    EXPECT_EQ(bare->GetDialogText(), "no fight");
+    EXPECT_EQ(bare->GetWinPage(), 90081);
+    EXPECT_TRUE(log.contains("no battle panel"));
+    bare->removeFromParent();
+
+    // A stand-in panel hears the fight and answers for it.
     std::function<void(eng::Ref*)> close;
     Character* enemy = nullptr;
     Character* fighter = nullptr;
@@ -543,6 +574,7 @@ TEST_F(StoryLayerTest, BattleWithoutAPanelGoesOnAndWithOneJumpsByTheResult) {
         fighter = f;
     };
     StoryLayer::SetBattlePanelHooks(hooks);
+    game_->SetAsset("TURN", 37);
     struct Case {
         const char* result;
         const char* text;
@@ -555,11 +587,9 @@ TEST_F(StoryLayerTest, BattleWithoutAPanelGoesOnAndWithOneJumpsByTheResult) {
         layer->Goto(90080);
         Step(1);
         ASSERT_NE(enemy, nullptr);
-        EXPECT_EQ(enemy->GetData()->GetID(), "BANDIT");
         EXPECT_EQ(enemy->GetLevel(), 7);
         EXPECT_EQ(fighter, game_->GetMe());
         EXPECT_TRUE(layer->GetBattlePanel()->isVisible());
-        EXPECT_FALSE(layer->IsWaitingForTap());
         close(eng::String::create(c.result));
         Step(1);
         EXPECT_FALSE(layer->GetBattlePanel()->isVisible());

@@ -13,6 +13,7 @@
 #include "engine/render/MenuItem.h"
 #include "frame/core/GameState.h"
 #include "state/GameData.h"
+#include "story/StoryBattlePanel.h"
 #include "story/StoryLayer.h"
 #include "support/GameHarness.h"
 #include "ui/MessageBoxBase.h"
@@ -27,7 +28,8 @@ class PageWalkTest : public ::testing::TestWithParam<const char*> {};
 // The town's main menu as the tutorial pages point at it.
 eng::Node* TutorialMenu() {
     eng::Node* menu = eng::Node::create();
-    const char* names[] = {"REST", "TRAINING", "STUDY", "ALBA", "TOWN", "TOWER", "FESTIVAL", "STATUS", "ITEM", "SYSTEM"};
+    const char* names[] = {"REST",  "TRAINING", "STUDY",  "ALBA", "TOWN",
+                           "TOWER", "FESTIVAL", "STATUS", "ITEM", "SYSTEM"};
     float x = 100.0f;
     for (const char* name : names) {
         eng::Node* button = eng::Node::create();
@@ -47,7 +49,8 @@ TEST_P(PageWalkTest, EveryPagePlaysToItsEndWithNothingMissing) {
     ASSERT_TRUE(harness.WaitForScene("0"));
     GameState* state = GameState::getInstance();
     // What the story scene and the town load for their pages.
-    for (const char* key : {"FX_PLIST", "STORY_PLIST", "TOWN_PLIST"}) state->LoadSpriteFrame(state->GetResourcePath(key).c_str());
+    for (const char* key : {"FX_PLIST", "STORY_PLIST", "TOWN_PLIST"})
+        state->LoadSpriteFrame(state->GetResourcePath(key).c_str());
 
     std::function<void(eng::Ref*)> close;
     StoryLayer::BattlePanelHooks hooks;
@@ -56,14 +59,13 @@ TEST_P(PageWalkTest, EveryPagePlaysToItsEndWithNothingMissing) {
         return eng::Node::create();
     };
     hooks.start = [&](eng::Node* panel, Character*, Character*) {
-        panel->runAction(eng::Sequence::create(eng::DelayTime::create(0.0f), eng::CallFunc::create([&] {
-                                                   close(eng::String::create("win"));
-                                               }),
-                                               nullptr));
+        panel->runAction(eng::Sequence::create(
+            eng::DelayTime::create(0.0f), eng::CallFunc::create([&] { close(eng::String::create("win")); }),
+            nullptr));
     };
     StoryLayer::SetBattlePanelHooks(hooks);
     StoryLayer* layer = StoryLayer::create();
-    StoryLayer::SetBattlePanelHooks({});
+    StoryLayer::SetBattlePanelHooks(BattlePanelHooksForStories());
     ASSERT_NE(layer, nullptr);
     harness.Running()->addChild(layer, 100);
     // Nothing needs drawing: the walk reads the layer's state.

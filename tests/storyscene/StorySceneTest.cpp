@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <json/json.h>
 
 #include <string>
@@ -44,9 +43,8 @@ protected:
     Story* Open(const Json::Value& parameters) {
         EXPECT_TRUE(GameState::getInstance()->NextScene(7, parameters));
         EXPECT_TRUE(harness_.WaitForScene("7"));
-        GameState::getInstance()->SetSceneSwitcher([this](int scene, const Json::Value& p) {
-            switches_.emplace_back(scene, p);
-        });
+        GameState::getInstance()->SetSceneSwitcher(
+            [this](int scene, const Json::Value& p) { switches_.emplace_back(scene, p); });
         harness_.Frames(1);  // the page's first step
         return dynamic_cast<Story*>(harness_.Find("story")->getParent());
     }
@@ -145,7 +143,8 @@ TEST_F(StorySceneTest, TheBackKeyAsksToSkipOnlyWhileSkipIsOffered) {
     ASSERT_NE(question, nullptr);
     harness_.Back();  // still one question
     int questions = 0;
-    for (eng::Node* child : story->getChildren()) questions += child->getTag() == StoryLayer::kSkipQuestionTag;
+    for (eng::Node* child : story->getChildren())
+        questions += child->getTag() == StoryLayer::kSkipQuestionTag;
     EXPECT_EQ(questions, 1);
     question->PusButton(question->GetMenu()->getChildByTag(1));  // CANCEL: read on
     harness_.Frames(1);

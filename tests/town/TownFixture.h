@@ -36,12 +36,15 @@ struct TownTest : ::testing::Test {
         game = std::make_unique<test::GameHarness>(o);
         ASSERT_TRUE(game->ok());
         ASSERT_TRUE(game->WaitForScene("0"));
+        // No moods and no town events unless a test asks for them: every draw is 1.
+        Town::SetDrawFunction([] { return 1; });
         State()->CreateGame();
         run = GameState::getGame();
         run->NewGame();
         run->TutorialDone(1);
     }
     void TearDown() override {
+        Town::SetDrawFunction({});
         State()->SetSceneSwitcher({});
         game.reset();
         eng::Log::SetQuiet(false);
@@ -79,10 +82,12 @@ struct TownTest : ::testing::Test {
         ASSERT_TRUE(game->Tap("town/panels/family/" + member->GetData()->GetID())) << member->GetData()->GetID();
     }
     bool StoryShown() const { return Visible("town/story"); }
-    // One step of a story page the way a player reads it: boxes closed, questions answered with
-    // `answer` ("yes" or "no"), choices by their first entry, lines tapped on.
+    // One step of a story page the way a player reads it: a battle fought, boxes closed, questions
+    // answered with `answer` ("yes" or "no"), choices by their first entry, lines tapped on.
     void StoryStep(const std::string& answer, const std::string& layer = "town/story") {
-        if (game->Find(layer + "/story_box")) {
+        if (Visible(layer + "/battle/menu/fight")) {
+            game->Tap(layer + "/battle/menu/fight");  // a story's battle: the first fighter
+        } else if (game->Find(layer + "/story_box")) {
             game->Tap(layer + "/story_box/CLOSE");
         } else if (Visible(layer + "/story_menu/yes")) {
             game->Tap(layer + "/story_menu/" + answer);

@@ -54,7 +54,6 @@ TEST_F(Scene, EveryQuestionModeOpensAndCancelsBackToTheMainMenu) {
     } questions[] = {
         {"REST", Town::MODE_REST_QUESTION, "ok cancel"},
         {"TRAINING", Town::MODE_TRAINING_QUESTION, "cancel"},
-        {"STUDY", Town::MODE_STUDY_SKILL, "cancel"},
         {"ALBA", Town::MODE_ALBA_QUESTION, "cancel"},
         {"TOWER", Town::MODE_TOWER, "ok cancel"},  // a new family's party is everyone
         {"TOWN", Town::MODE_TOWN_QUESTION, "ok cancel"},
@@ -79,15 +78,18 @@ TEST_F(Scene, EveryQuestionModeOpensAndCancelsBackToTheMainMenu) {
     Press("close");
     EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
 
-    // Study: the skill first, then the pupil; cancel steps back to the skill.
+    // Study: the skill first (on the item menu, which closes with its own button), then the pupil;
+    // cancel steps back to the skill.
     Command("STUDY");
-    ASSERT_TRUE(game->Tap("town/study_skill/skills/skill0"));
+    EXPECT_EQ(town->GetMode(), Town::MODE_STUDY_SKILL);
+    EXPECT_EQ(Strip(town), "");
+    ASSERT_TRUE(game->Tap("town/item_menu/list/menu/row1"));
     EXPECT_EQ(town->GetMode(), Town::MODE_STUDY_PUPIL);
     EXPECT_EQ(town->GetStudySkill(), SkillOf(run->GetMe(), "SWORD"));
     EXPECT_NE(Balloon().find("Sword"), std::string::npos) << Balloon();
     Press("cancel");
     EXPECT_EQ(town->GetMode(), Town::MODE_STUDY_SKILL);
-    Press("cancel");
+    ASSERT_TRUE(game->Tap("town/item_menu/list/menu/close"));
     EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
 
     // The jobs offer OK once one is chosen; the system menu closes with its own button.
@@ -102,12 +104,14 @@ TEST_F(Scene, EveryQuestionModeOpensAndCancelsBackToTheMainMenu) {
     ASSERT_TRUE(game->Tap("town/system/menu/close"));
     EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
 
-    // The item menu is not open yet: the town says so and stays.
+    // The items open the item menu over the town; its close button leads back to the main menu.
     Command("ITEM");
+    EXPECT_EQ(town->GetMode(), Town::MODE_ITEM);
+    EXPECT_TRUE(Visible("town/item_menu/list/menu/close"));
+    EXPECT_FALSE(Visible("town/main"));
+    ASSERT_TRUE(game->Tap("town/item_menu/list/menu/close"));
     EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
-    ASSERT_NE(town->getChildByName("warning"), nullptr);
-    EXPECT_EQ(game->Text("town/warning/message"), Text("NOT_OPEN_YET"));
-    ASSERT_TRUE(game->Tap("town/warning/CLOSE"));
+    EXPECT_TRUE(Visible("town/main"));
 
     // Downtown opens as a layer of the town; leaving it ends the day.
     Command("TOWN");
@@ -166,7 +170,6 @@ TEST_F(Scene, TrainingChoosesOnlyThoseTheHeroMayTrainAndEndsTheDay) {
 
     Character* son = Member("SON");
     const int hp = son->GetHp();
-    std::srand(1);  // the first draw is not a multiple of 5: an ordinary mood
     Press("ok");
     EXPECT_EQ(town->GetMode(), Town::MODE_TRAINING);
     ASSERT_TRUE(UntilMain(town));
@@ -184,14 +187,7 @@ TEST_F(Scene, TheSecondTrainingQueuesTheMembersPageInsteadOfATownEvent) {
     Town* town = Open();
     Command("TRAINING");
     TapMember(Member("SON"));
-    for (int seed = 1;; ++seed) {  // a seed whose day-end draw would be a town event
-        std::srand(seed);
-        std::rand();
-        if (std::rand() % 5 == 0) {
-            std::srand(seed);
-            break;
-        }
-    }
+    Town::SetDrawFunction([] { return 0; });  // every draw would bring a mood and a town event
     Press("ok");
     EXPECT_EQ(town->GetPendingEventPage(), 2314);
     ASSERT_TRUE(UntilMain(town));
@@ -270,7 +266,7 @@ TEST_F(Scene, StudyTeachesTheChosenSkillAndRefusesAFullList) {
     Town* town = Open();
     Character* son = Member("SON");
     Command("STUDY");
-    ASSERT_TRUE(game->Tap("town/study_skill/skills/skill0"));  // SWORD
+    ASSERT_TRUE(game->Tap("town/item_menu/list/menu/row1"));  // SWORD
     EXPECT_FALSE(PanelOf(town, "HERO")->IsEnable());
     TapMember(son);
     Press("ok");
@@ -289,7 +285,7 @@ TEST_F(Scene, StudyTeachesTheChosenSkillAndRefusesAFullList) {
     while (!daughter->IsSkillFull())
         daughter->GetSkillList().push_back(std::make_unique<Skill>(GameState::getSystem()->FindSkillData("HEAL_MAGIC"), 1));
     Command("STUDY");
-    ASSERT_TRUE(game->Tap("town/study_skill/skills/skill0"));
+    ASSERT_TRUE(game->Tap("town/item_menu/list/menu/row1"));
     TapMember(daughter);
     EXPECT_FALSE(PanelOf(town, "DAUGHTER")->IsEnable());
     EXPECT_EQ(town->GetLastStoryPage(), 2410);
@@ -422,7 +418,6 @@ TEST_F(Scene, TheThirtiethDayBringsTheNextNationsTownAndMusic) {
     Town* town = Open();
     EXPECT_EQ(GameSound::getInstance()->GetCurrentMusic(), "BGM_TOWN1");
     Command("REST");
-    std::srand(1);
     Press("ok");
     // Day 30 opens with the harbour's story, then the new town.
     for (int i = 0; i < 3000 && game->SceneId() == "6"; ++i) {
@@ -449,7 +444,6 @@ TEST_F(Scene, TheLastDaySpentLeadsToTheFinalAnswer) {
     ASSERT_NE(town, nullptr);
     Record();
     Command("REST");
-    std::srand(1);
     Press("ok");
     for (int i = 0; i < 600 && switches.empty(); ++i) game->Frames(1);
     ASSERT_EQ(switches.size(), 1u);
@@ -510,6 +504,12 @@ TEST_F(Scene, ANewStoryFromTheTitleReachesAWorkingTown) {
 TEST_F(Scene, TheBackKeyAnswersAQuestionAsCancelAndAsksBeforeLeaving) {
     Town* town = Open();
     Command("TRAINING");
+    TapMember(Member("FATHER"));  // he refuses on a story page
+    ASSERT_TRUE(StoryShown());
+    game->Back();
+    game->Frames(1);
+    EXPECT_EQ(town->GetMode(), Town::MODE_TRAINING_QUESTION);  // the page keeps the back key
+    ASSERT_TRUE(ReadStory());
     game->Back();
     game->Frames(1);
     EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
@@ -527,4 +527,16 @@ TEST_F(Scene, TheBackKeyAnswersAQuestionAsCancelAndAsksBeforeLeaving) {
     game->Frames(1);
     EXPECT_TRUE(town->IsPopup());  // the quit question
     EXPECT_EQ(game->SceneId(), "6");
+}
+
+TEST_F(Scene, LoadingADailySaveWrittenBeforeItsStoryPlaysTheStoryFirst) {
+    run->SetAsset("TURN", 29);
+    Record();
+    EXPECT_TRUE(run->NextDay());  // slot 0 now holds day 30 with its story still to come
+    State()->SetSceneSwitcher({});
+    State()->SetSaveSlot(0);
+    ASSERT_TRUE(State()->NextScene(SCENE_LOADING));
+    ASSERT_TRUE(game->WaitForScene("7"));  // through the town, straight on to the story
+    EXPECT_EQ(GameState::getGame()->GetAsset("TURN"), 30);
+    EXPECT_EQ(GameState::getGame()->GetAsset("DAY_STORY"), 0);
 }

@@ -105,8 +105,8 @@ struct Context {
 
 // The town's main menu, which the tutorial pages' arrows point at (the story layer's tutorial node).
 const std::set<std::string>& TutorialButtons() {
-    static const std::set<std::string> kButtons = {"REST",     "TRAINING", "STUDY", "ALBA", "TOWN",
-                                                   "TOWER",    "FESTIVAL", "STATUS", "ITEM", "SYSTEM"};
+    static const std::set<std::string> kButtons = {"REST",  "TRAINING", "STUDY",  "ALBA", "TOWN",
+                                                   "TOWER", "FESTIVAL", "STATUS", "ITEM", "SYSTEM"};
     return kButtons;
 }
 
@@ -277,7 +277,8 @@ void PageRefs(const GameSystem& s, Refs& refs) {
             const auto parts = SplitString(l.param, ",");
             auto pages = [&](size_t from, size_t to) {
                 for (size_t k = from; k < to && k < parts.size(); ++k)
-                    if (!parts[k].empty() && std::atoi(parts[k].c_str()) >= 0) Add(refs, where, parts[k], Kind::STORY_PAGE);
+                    if (!parts[k].empty() && std::atoi(parts[k].c_str()) >= 0)
+                        Add(refs, where, parts[k], Kind::STORY_PAGE);
             };
             const std::string& c = l.command;
             if (c == "LEFT_FACE" || c == "RIGHT_FACE") {
@@ -370,26 +371,102 @@ const std::vector<Lookup>& CodeLookupTable() {
     return kTable;
 }
 
-std::vector<std::regex> CodeLookupPatterns() {
-    std::vector<std::regex> patterns;
-    for (const auto& l : CodeLookupTable()) {
-        std::string skip;
-        for (int i = 0; i < l.argument; ++i) skip += "[^,();]*,\\s*";
-        // The whole argument must be the literal: "NATION" + n names a family of keys, not a key.
-        patterns.emplace_back(std::string("\\b") + l.function + "\\s*\\(\\s*" + skip +
-                              "\"([^\"\\\\]*)\"(?=\\s*[,)])");
-    }
-    return patterns;
+// A look-up of the table or a helper found in the sources, with the pattern of its literal calls.
+struct Lookup2 {
+    std::string function;
+    int argument;
+    Kind kind;
+};
+
+std::regex CallPattern(const std::string& function, int argument) {
+    std::string skip;
+    for (int i = 0; i < argument; ++i) skip += "[^,();]*,\\s*";
+    return std::regex("\\b" + function + "\\s*\\(\\s*" + skip + "\"([^\"\\\\]*)\"");
 }
 
-void ScanSources(const std::vector<std::string>& dirs, Refs& refs) {
-    const auto patterns = CodeLookupPatterns();
+std::vector<std::string> SourceFiles(const std::vector<std::string>& dirs) {
+    std::vector<std::string> files;
     for (const auto& dir : dirs) {
         std::error_code ec;
         for (const auto& e : fs::recursive_directory_iterator(dir, ec)) {
             const auto ext = e.path().extension();
-            if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-            std::ifstream in(e.path());
+            if (e.is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(e.path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Helpers that hand their first parameter, a key, on to a look-up of the table ("std::string
+// Text(const char* key) { return SystemText(key); }", a text with a number put in): their literal
+// calls are checked as the look-up's are, so a key passed through a screen's own helper is never
+// missed. Found again until no new helper appears (a helper of a helper).
+std::vector<Lookup2> KeyHelpers(const std::vector<std::string>& files, std::vector<Lookup2> known) {
+    // A free function answering a text or a picture, defined at the top level of its file.
+    static const std::regex header(
+        R"(^(?:static\s+|inline\s+)?(?:std::string|const\s+ResourceData\s*&)\s+([A-Za-z_]\w*)\s*\(\s*const\s+(?:std::string\s*&|char\s*\*)\s*(\w+)\s*(?:,[^)]*)?\)\s*(\{.*)?$)");
+    struct Definition {
+        std::string function, parameter, body;
+    };
+    std::vector<Definition> definitions;
+    for (const auto& file : files) {
+        std::ifstream in(file);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            std::smatch m;
+            if (!std::regex_search(lines[i], m, header)) continue;
+            // A definition at the top level: its body runs until its braces close (60 lines at most).
+            std::string body = m[3];
+            auto depth = [](const std::string& text) {
+                return std::count(text.begin(), text.end(), '{') - std::count(text.begin(), text.end(), '}');
+            };
+            for (size_t j = i + 1; j < lines.size() && j < i + 60; ++j) {
+                const bool opened = body.find('{') != std::string::npos;
+                if (opened && depth(body) <= 0) break;
+                body += "\n" + lines[j];
+            }
+            definitions.push_back({m[1], m[2], body});
+        }
+    }
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& d : definitions) {
+            const bool have = std::any_of(known.begin(), known.end(), [&](const Lookup2& l) { return l.function == d.function; });
+            if (have) continue;
+            for (const auto& l : std::vector<Lookup2>(known)) {
+                if (l.argument != 0) continue;
+                const std::regex call("\\b" + l.function + "\\s*\\(\\s*" + d.parameter + "\\s*[,)]");
+                if (std::regex_search(d.body, call)) {
+                    known.push_back({d.function, 0, l.kind});
+                    grew = true;
+                    break;
+                }
+            }
+        }
+    }
+    return known;
+}
+
+void ScanSources(const std::vector<std::string>& dirs, Refs& refs) {
+    const std::vector<std::string> files = SourceFiles(dirs);
+    std::vector<Lookup2> table;
+    for (const auto& l : CodeLookupTable()) table.push_back({l.function, l.argument, l.kind});
+    // Only the look-ups of texts and pictures are followed through helpers.
+    std::vector<Lookup2> keyed;
+    for (const auto& l : table)
+        if (l.kind == Kind::SYSTEM_STRING || l.kind == Kind::RESOURCE) keyed.push_back(l);
+    for (const auto& helper : KeyHelpers(files, keyed))
+        if (std::none_of(table.begin(), table.end(), [&](const Lookup2& l) { return l.function == helper.function; }))
+            table.push_back(helper);
+    std::vector<std::regex> patterns;
+    for (const auto& l : table) patterns.push_back(CallPattern(l.function, l.argument));
+    for (const auto& dir : dirs) {
+        for (const auto& file : files) {
+            const fs::path path(file);
+            const auto rel = path.lexically_relative(fs::path(dir).parent_path());
+            if (rel.empty() || rel.native().rfind("..", 0) == 0) continue;
+            std::ifstream in(path);
             std::string line;
             for (int number = 1; std::getline(in, line); ++number) {
                 for (size_t i = 0; i < patterns.size(); ++i) {
@@ -397,10 +474,7 @@ void ScanSources(const std::vector<std::string>& dirs, Refs& refs) {
                         const std::string key = (*m)[1];
                         if (key.find('{') != std::string::npos)
                             continue;  // a pattern such as "TOWER{N}_NAME"
-                        Add(refs,
-                            e.path().lexically_relative(fs::path(dir).parent_path()).string() + ":" +
-                                Number2String(number),
-                            key, CodeLookupTable()[i].kind);
+                        Add(refs, rel.string() + ":" + Number2String(number), key, table[i].kind);
                     }
                 }
             }
@@ -556,17 +630,19 @@ std::vector<int> Exits(const TalkData& l) {
     }
     if (c == "SELECT") return {page(0), page(1)};
     if (c == "BATTLE") return {-1, page(1), page(2), page(3)};
-    if ((c == "HP_CHECK" || c == "SP_CHECK" || c == "GOLD_CHECK") && parts.size() >= 3) return {page(1), page(2)};
+    if ((c == "HP_CHECK" || c == "SP_CHECK" || c == "GOLD_CHECK") && parts.size() >= 3)
+        return {page(1), page(2)};
     if (c == "ASSET_CHECK" && parts.size() >= 4) return {page(2), page(3)};
     return {-1};
 }
 
 void CheckPages(Context& c) {
     static const std::set<std::string> kCommands = {
-        "ASSET",     "HP",        "SP",         "GET_ITEM",    "LEFT_TALK", "RIGHT_TALK", "YES_NO", "LEFT_FACE",
-        "RIGHT_FACE", "IMAGE",    "BG",         "FADE_IN",     "FADE_OUT",  "THIEF",      "HIDE",   "INTRODUCE",
-        "SELECT",    "BATTLE",    "HP_CHECK",   "SP_CHECK",    "GOLD_CHECK", "ASSET_CHECK", "SHOW_INFO",
-        "SKIP_ON",   "GOTO",      "LOVE",       "QUAKE",       "ARROW",     "ARROW_ROTATE", "BGM",   "SOUND"};
+        "ASSET",        "HP",         "SP",      "GET_ITEM", "LEFT_TALK", "RIGHT_TALK", "YES_NO",
+        "LEFT_FACE",    "RIGHT_FACE", "IMAGE",   "BG",       "FADE_IN",   "FADE_OUT",   "THIEF",
+        "HIDE",         "INTRODUCE",  "SELECT",  "BATTLE",   "HP_CHECK",  "SP_CHECK",   "GOLD_CHECK",
+        "ASSET_CHECK",  "SHOW_INFO",  "SKIP_ON", "GOTO",     "LOVE",      "QUAKE",      "ARROW",
+        "ARROW_ROTATE", "BGM",        "SOUND"};
     const auto& table = c.kor->GetStoryTable();
     for (const auto& [page, lines] : table) {
         const auto eng = c.eng->GetTalkList(page);
@@ -585,16 +661,18 @@ void CheckPages(Context& c) {
                 c.Report(where + ": hides nothing (" + l.param + ")");
             if (l.command == "INTRODUCE" && l.param != "LEFT" && l.param != "RIGHT")
                 c.Report(where + ": names no side (" + l.param + ")");
-            if (((l.command == "HP_CHECK" || l.command == "SP_CHECK" || l.command == "GOLD_CHECK") && parts.size() < 3) ||
+            if (((l.command == "HP_CHECK" || l.command == "SP_CHECK" || l.command == "GOLD_CHECK") &&
+                 parts.size() < 3) ||
                 (l.command == "ASSET_CHECK" && parts.size() < 4))
                 c.Report(where + ": too few parts (" + l.param + ")");
             if (l.command == "YES_NO" && Exits(l).size() == 2) {
                 // A portrait may come first; then the question itself.
                 size_t next = i + 1;
-                while (next < lines.size() && (lines[next].command == "LEFT_FACE" || lines[next].command == "RIGHT_FACE"))
+                while (next < lines.size() &&
+                       (lines[next].command == "LEFT_FACE" || lines[next].command == "RIGHT_FACE"))
                     ++next;
-                const bool asked = next < lines.size() &&
-                                   (lines[next].command == "LEFT_TALK" || lines[next].command == "RIGHT_TALK");
+                const bool asked = next < lines.size() && (lines[next].command == "LEFT_TALK" ||
+                                                           lines[next].command == "RIGHT_TALK");
                 if (!asked) c.Report(where + ": the question's talk line does not follow");
             }
             if (l.command == "SELECT") {
@@ -631,7 +709,9 @@ void CheckPages(Context& c) {
         }
     }
     for (const auto& [page, lines] : table)
-        if (!ends[page]) c.Report("story page " + Number2String(page) + " never ends: its jumps go round without a way out");
+        if (!ends[page])
+            c.Report("story page " + Number2String(page) +
+                     " never ends: its jumps go round without a way out");
 }
 
 // --- values the game cannot run with -------------------------------------------------------------

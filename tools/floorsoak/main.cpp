@@ -106,8 +106,9 @@ int main(int argc, char** argv) {
                 movedKeys += plan.movedKeys;
                 if (!builder.CanReachStair(plan, 0, 0)) {
                     if (trapped < 5)
-                        fprintf(stderr, "floorsoak: template %d turn %d stage %d floors %d~%d traps the party\n",
-                                t, turn, record.GetStage(), record.GetFloorMin(), record.GetFloorMax());
+                        fprintf(stderr,
+                                "floorsoak: template %d turn %d stage %d floors %d~%d traps the party\n", t,
+                                turn, record.GetStage(), record.GetFloorMin(), record.GetFloorMax());
                     ++trapped;
                 }
             }

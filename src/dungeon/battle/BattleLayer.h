@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/Handle.h"
 #include "engine/core/Layer.h"
 
 class Character;
@@ -87,8 +88,8 @@ private:
     eng::MenuItem* runButton_ = nullptr;
     eng::MenuItem* fightButton_ = nullptr;
     eng::Label* speedLabel_ = nullptr;
-    Character* enemy_ = nullptr;
-    Character* fighter_ = nullptr;
+    Handle<Character> enemy_;
+    Handle<Character> fighter_;
     int exchanges_ = 0;
     bool fighting_ = false;
     bool resultSent_ = false;

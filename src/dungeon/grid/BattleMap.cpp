@@ -15,19 +15,27 @@ BattleMap::BattleMap(const GameSystem* system) : system_(system) {
     std::fill(std::begin(pathMap_), std::end(pathMap_), kBlocked);
 }
 
-const GameSystem* BattleMap::Catalog() const { return system_ ? system_ : GameState::getSystem(); }
+const GameSystem* BattleMap::Catalog() const {
+    return system_ ? system_ : GameState::getSystem();
+}
 
 void BattleMap::SetSize(int w, int h) {
     width_ = std::clamp(w, 1, kMaxSize);
     height_ = std::clamp(h, 1, kMaxSize);
 }
 
-int BattleMap::GetMapObject(int x, int y) const { return IsInside(x, y) ? object_[Index(x, y)] : 0; }
-int BattleMap::GetLand(int x, int y) const { return IsInside(x, y) ? land_[Index(x, y)] : 0; }
+int BattleMap::GetMapObject(int x, int y) const {
+    return IsInside(x, y) ? object_[Index(x, y)] : 0;
+}
+int BattleMap::GetLand(int x, int y) const {
+    return IsInside(x, y) ? land_[Index(x, y)] : 0;
+}
 int BattleMap::GetMoveCostOfLand(int x, int y) const {
     return IsInside(x, y) ? cost_[Index(x, y)] : kBlocked;
 }
-int BattleMap::GetMove(int x, int y) const { return GetDistance(moveMap_, x, y); }
+int BattleMap::GetMove(int x, int y) const {
+    return GetDistance(moveMap_, x, y);
+}
 int BattleMap::GetDistance(const int* map, int x, int y) const {
     return map && IsInside(x, y) ? map[Index(x, y)] : kBlocked;
 }
@@ -44,7 +52,9 @@ bool BattleMap::IsDoorObject(int x, int y) const {
     return unit && unit->GetType() == UnitData::TYPE_DOOR;
 }
 
-void BattleMap::ClearObject() { std::fill(std::begin(object_), std::end(object_), 0); }
+void BattleMap::ClearObject() {
+    std::fill(std::begin(object_), std::end(object_), 0);
+}
 
 void BattleMap::SetMapObject(int x, int y, int tileNumber) {
     if (IsInside(x, y)) object_[Index(x, y)] = tileNumber;
@@ -81,8 +91,8 @@ void BattleMap::WriteLand(const eng::TMXLayer* land) {
     if (!land) return;
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x)
-            land_[Index(x, y)] = static_cast<int>(
-                land->getTileGIDAt(eng::Vec2(static_cast<float>(x), static_cast<float>(y))));
+            land_[Index(x, y)] =
+                static_cast<int>(land->getTileGIDAt(eng::Vec2(static_cast<float>(x), static_cast<float>(y))));
     RefreshMoveCost();
 }
 

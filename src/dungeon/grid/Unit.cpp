@@ -22,7 +22,9 @@ Unit::~Unit() {
         if (a) a->release();
 }
 
-int Unit::GetTileID() const { return data_ ? data_->GetTileID() : 0; }
+int Unit::GetTileID() const {
+    return data_ ? data_->GetTileID() : 0;
+}
 
 bool Unit::initWithUnitData(UnitData* data) {
     if (!data) return false;

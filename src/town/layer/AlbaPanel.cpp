@@ -6,7 +6,8 @@
 #include "frame/core/GameState.h"
 #include "ui/WidgetBuilder.h"
 
-AlbaPanel* AlbaPanel::create(const std::string& pictureKey, const std::string& title, const std::string& detail) {
+AlbaPanel* AlbaPanel::create(const std::string& pictureKey, const std::string& title,
+                             const std::string& detail) {
     auto* panel = new AlbaPanel();
     if (panel->initWithJob(pictureKey, title, detail)) {
         panel->autorelease();
@@ -16,9 +17,11 @@ AlbaPanel* AlbaPanel::create(const std::string& pictureKey, const std::string& t
     return nullptr;
 }
 
-bool AlbaPanel::initWithJob(const std::string& pictureKey, const std::string& title, const std::string& detail) {
+bool AlbaPanel::initWithJob(const std::string& pictureKey, const std::string& title,
+                            const std::string& detail) {
     GameState* state = GameState::getInstance();
-    eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(state->GetResourcePath("BOX"));
+    eng::SpriteFrame* frame =
+        eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(state->GetResourcePath("BOX"));
     if (!frame || !initWithSpriteFrame(frame, eng::Rect::ZERO)) return false;
     setContentSize(eng::Size(kWidth, kHeight));
 
@@ -29,8 +32,8 @@ bool AlbaPanel::initWithJob(const std::string& pictureKey, const std::string& ti
         title_->setAnchorPoint(eng::Vec2(0.0f, 0.5f));
         FitLabel(title_, 220);
     }
-    detail_ = CreateLabel(this, detail, 110, 110, 24, 0.0f, 0.0f, eng::TextHAlignment::LEFT, eng::Color3B::BLACK,
-                          20, -1);
+    detail_ = CreateLabel(this, detail, 110, 110, 24, 0.0f, 0.0f, eng::TextHAlignment::LEFT,
+                          eng::Color3B::BLACK, 20, -1);
     if (detail_) {
         detail_->setAnchorPoint(eng::Vec2::ANCHOR_TOP_LEFT);
         FitLabel(detail_, 220, 95);
@@ -48,4 +51,6 @@ void AlbaPanel::Check(bool checked) {
     if (checkMark_) checkMark_->setVisible(checked);
 }
 
-bool AlbaPanel::IsChecked() const { return checkMark_ && checkMark_->isVisible(); }
+bool AlbaPanel::IsChecked() const {
+    return checkMark_ && checkMark_->isVisible();
+}

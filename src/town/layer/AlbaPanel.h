@@ -15,7 +15,8 @@ public:
     static constexpr float kWidth = 350.0f;
     static constexpr float kHeight = 160.0f;
 
-    static AlbaPanel* create(const std::string& pictureKey, const std::string& title, const std::string& detail);
+    static AlbaPanel* create(const std::string& pictureKey, const std::string& title,
+                             const std::string& detail);
 
     void Check(bool checked);
     bool IsChecked() const;

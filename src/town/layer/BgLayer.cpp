@@ -32,7 +32,9 @@ bool BgLayer::init() {
     return true;
 }
 
-void BgLayer::RefreshBg() { ChangeBg(CurrentKey()); }
+void BgLayer::RefreshBg() {
+    ChangeBg(CurrentKey());
+}
 
 void BgLayer::ChangeBg(const std::string& key) {
     if (!background_) return;

@@ -90,9 +90,9 @@ bool CharacterDetailLayer::init() {
 
 eng::MenuItem* CharacterDetailLayer::MakeEquipButton(const char* name, const char* markKey, float y) {
     GameState* state = GameState::getInstance();
-    eng::MenuItem* button = CreateScale9TextMenuItem(menu_, state->GetResource("BOX"), "", 520, y, 18,
-                                                     eng::Size(kButtonWidth, kButtonHeight), eng::Color3B::BLACK, 10,
-                                                     -1);
+    eng::MenuItem* button =
+        CreateScale9TextMenuItem(menu_, state->GetResource("BOX"), "", 520, y, 18,
+                                 eng::Size(kButtonWidth, kButtonHeight), eng::Color3B::BLACK, 10, -1);
     if (!button) return nullptr;
     button->setName(name);
     button->setCallback([this](eng::Ref* sender) { PushEquip(sender); });
@@ -122,8 +122,8 @@ std::string CharacterDetailLayer::TitleOf(const Character* member) {
         return data->GetRelation();
     }
     static const std::map<std::string, const char*> kClasses = {
-        {"HERO", "RELATION_HERO"}, {"DAUGHTER", "FIGHTER"},      {"SON", "SOLDIER"},  {"BABY", "SORCERESS"},
-        {"WIFE", "HOUSE_KEEPER"},  {"FATHER", "CHALDEAN"},       {"PLAYER_DEVIL", "DEVIL"},
+        {"HERO", "RELATION_HERO"}, {"DAUGHTER", "FIGHTER"}, {"SON", "SOLDIER"},        {"BABY", "SORCERESS"},
+        {"WIFE", "HOUSE_KEEPER"},  {"FATHER", "CHALDEAN"},  {"PLAYER_DEVIL", "DEVIL"},
     };
     auto it = kClasses.find(data->GetID());
     return it == kClasses.end() ? data->GetRelation() : SystemText(it->second);
@@ -148,8 +148,8 @@ void CharacterDetailLayer::Refresh() {
     title_->setPosition(box.getMaxX() + 20, box.getMinY());
     FitLabel(title_, kPageWidth - 20 - (box.getMaxX() + 20));
 
-    level_->setString("Level " + std::to_string(member_->GetLevel()) + " (Exp : " + std::to_string(member_->GetExp()) +
-                      "/ 100)");
+    level_->setString("Level " + std::to_string(member_->GetLevel()) +
+                      " (Exp : " + std::to_string(member_->GetExp()) + "/ 100)");
     hp_->setString("HP " + std::to_string(member_->GetHp()) + " / " + std::to_string(member_->GetHpMax()));
     sp_->setString("SP " + std::to_string(member_->GetSp()) + " / " + std::to_string(member_->GetSpMax()));
 

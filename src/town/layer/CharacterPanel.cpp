@@ -1,5 +1,9 @@
 #include "town/layer/CharacterPanel.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 #include "catalog/CharacterData.h"
 #include "catalog/SkillData.h"
 #include "engine/core/ActionInterval.h"
@@ -47,7 +51,8 @@ CharacterPanel* CharacterPanel::create(Character* member, Type kind) {
 
 bool CharacterPanel::initWithCharacter(Character* member, Type kind) {
     GameState* state = GameState::getInstance();
-    eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(state->GetResourcePath("BOX"));
+    eng::SpriteFrame* frame =
+        eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(state->GetResourcePath("BOX"));
     if (!frame || !initWithSpriteFrame(frame, eng::Rect::ZERO)) return false;
     setContentSize(eng::Size(kWidth, kHeight));
     member_ = member;
@@ -97,6 +102,11 @@ GaugeBar* CharacterPanel::MakeGauge(const char* fillKey, const char* markKey, fl
     if (!gauge) return nullptr;
     gauge->setAnchorPoint(eng::Vec2::ANCHOR_BOTTOM_LEFT);
     gauge->setPosition(kGaugeX, y);
+    // Named after its mark ("hp" for HP_MARK) so that scripts and tests can read its number.
+    std::string name(markKey);
+    name = name.substr(0, name.find('_'));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    gauge->setName(name);
     addChild(gauge, 10);
     const eng::Size size = gauge->getContentSize();
     const ResourceData& mark = GameState::getInstance()->GetResource(markKey);
@@ -111,6 +121,7 @@ GaugeBar* CharacterPanel::MakeGauge(const char* fillKey, const char* markKey, fl
         *number = eng::Label::createWithBMFont(kNumberFont, "");
         if (*number) {
             (*number)->setPosition(size.width / 2, size.height / 2);
+            (*number)->setName("number");
             gauge->addChild(*number, 5);
         }
     }
@@ -140,9 +151,9 @@ void CharacterPanel::RefreshFace() {
 }
 
 void CharacterPanel::Refresh() {
-    for (eng::Node* node : {static_cast<eng::Node*>(hp_), static_cast<eng::Node*>(sp_),
-                            static_cast<eng::Node*>(satiety_), static_cast<eng::Node*>(exp_),
-                            static_cast<eng::Node*>(skills_)})
+    for (eng::Node* node :
+         {static_cast<eng::Node*>(hp_), static_cast<eng::Node*>(sp_), static_cast<eng::Node*>(satiety_),
+          static_cast<eng::Node*>(exp_), static_cast<eng::Node*>(skills_)})
         node->setVisible(false);
     for (eng::Node* node : {static_cast<eng::Node*>(skillLabel_), static_cast<eng::Node*>(checkBox_),
                             static_cast<eng::Node*>(checkMark_)})

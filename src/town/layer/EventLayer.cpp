@@ -33,8 +33,8 @@ bool EventLayer::init() {
     const float w = visibleSize_.width, h = visibleSize_.height;
     GameState* state = GameState::getInstance();
 
-    popup_ = CreateScale9Sprite(this, state->GetResource("BOX"), kLeftHalf / 2, h / 2, kPopupWidth, kPopupHeight,
-                                10, -1);
+    popup_ = CreateScale9Sprite(this, state->GetResource("BOX"), kLeftHalf / 2, h / 2, kPopupWidth,
+                                kPopupHeight, 10, -1);
     if (!popup_) return false;
     popup_->setName("popup");
     if (w > kLeftHalf) {
@@ -53,7 +53,8 @@ bool EventLayer::init() {
     no_ = MakeButton("COMMAND_CANCEL", "NO", "NO", kPopupWidth * 3 / 4);
     if (!ok_ || !yes_ || !no_) return false;
     const eng::Size yesSize = yes_->getContentSize();
-    movieIcon_ = CreateSprite(yes_, state->GetResource("MOVIE_ICON"), yesSize.width - 30, yesSize.height / 2, 200, -1);
+    movieIcon_ =
+        CreateSprite(yes_, state->GetResource("MOVIE_ICON"), yesSize.width - 30, yesSize.height / 2, 200, -1);
     if (movieIcon_) movieIcon_->setName("MOVIE_ICON");
     ShowButtons(true, false, false);
     return true;
@@ -74,7 +75,9 @@ void EventLayer::SetDetail(const std::string& text) {
     FitLabel(detail_, kPopupWidth - 20);
 }
 
-std::string EventLayer::GetDetail() const { return detail_ ? detail_->getString() : std::string(); }
+std::string EventLayer::GetDetail() const {
+    return detail_ ? detail_->getString() : std::string();
+}
 
 void EventLayer::ShowButtons(bool ok, bool yesNo, bool movie) {
     if (ok_) ok_->setVisible(ok);
@@ -83,9 +86,15 @@ void EventLayer::ShowButtons(bool ok, bool yesNo, bool movie) {
     if (movieIcon_) movieIcon_->setVisible(movie);
 }
 
-void EventLayer::ShowOK() { ShowButtons(true, false, false); }
-void EventLayer::ShowYesNo() { ShowButtons(false, true, false); }
-void EventLayer::ShowAdsYesNo() { ShowButtons(false, true, true); }
+void EventLayer::ShowOK() {
+    ShowButtons(true, false, false);
+}
+void EventLayer::ShowYesNo() {
+    ShowButtons(false, true, false);
+}
+void EventLayer::ShowAdsYesNo() {
+    ShowButtons(false, true, true);
+}
 
 eng::MenuItem* EventLayer::CreateCommandButton(const std::string& pictureKey, const std::string& caption) {
     eng::MenuItem* item = GameState::getInstance()->CreateCommandButton(

@@ -29,21 +29,23 @@ bool LoveLayer::init() {
     if (!eng::Node::init()) return false;
     GameState* state = GameState::getInstance();
     // A plate behind the word and the stars, so that they read over any background.
-    if (eng::Scale9Sprite* plate = CreateScale9Sprite(this, state->GetResource("BOX2"), -130.0f, 15.0f, 260.0f, 44.0f,
-                                                      -1, -1)) {
+    if (eng::Scale9Sprite* plate =
+            CreateScale9Sprite(this, state->GetResource("BOX2"), -130.0f, 15.0f, 260.0f, 44.0f, -1, -1)) {
         plate->setOpacity(200);
     }
-    if (eng::Label* word = CreateLabel(this, SystemText("RELATIONSHIP"), -155, 15, 24, eng::Color3B::WHITE, 20, -1)) {
+    if (eng::Label* word =
+            CreateLabel(this, SystemText("RELATIONSHIP"), -155, 15, 24, eng::Color3B::WHITE, 20, -1)) {
         word->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE_RIGHT);
         FitLabel(word, 100);
-        if (eng::Label* shadow = CreateLabel(word, word->getString(), 2, -2, 24, eng::Color3B::BLACK, -1, -1)) {
+        if (eng::Label* shadow =
+                CreateLabel(word, word->getString(), 2, -2, 24, eng::Color3B::BLACK, -1, -1)) {
             shadow->setAnchorPoint(eng::Vec2::ANCHOR_BOTTOM_LEFT);
             shadow->setPosition(2.0f, -2.0f);
         }
     }
     for (int i = 0; i < kStars; ++i) {
-        starSprites_[i] = CreateSprite(this, state->GetResource("STAR_BLANK"), -135.0f + 30.0f * static_cast<float>(i),
-                                       15.0f, 10, i);
+        starSprites_[i] = CreateSprite(this, state->GetResource("STAR_BLANK"),
+                                       -135.0f + 30.0f * static_cast<float>(i), 15.0f, 10, i);
         if (!starSprites_[i]) return false;
     }
     Refresh(0);
@@ -66,7 +68,8 @@ void LoveLayer::RefreshWithEffect(int stars) {
     if (stars_ < 1) return;
     eng::Sprite* star = starSprites_[stars_ - 1];
     star->setScale(0.5f);
-    auto* pop = eng::Sequence::create(eng::ScaleTo::create(0.2f, 2.0f), eng::ScaleTo::create(0.2f, 1.0f), nullptr);
+    auto* pop =
+        eng::Sequence::create(eng::ScaleTo::create(0.2f, 2.0f), eng::ScaleTo::create(0.2f, 1.0f), nullptr);
     if (!pop) return;
     pop->setTag(kPopTag);
     star->runAction(pop);

@@ -26,7 +26,8 @@ bool PanelNode::initWithMembers(const std::vector<Character*>& members, int kind
         CharacterPanel* panel = CharacterPanel::create(member, static_cast<CharacterPanel::Type>(kind));
         if (!panel) return false;
         panel->setAnchorPoint(eng::Vec2::ANCHOR_BOTTOM_LEFT);
-        const std::string id = member && member->GetData() ? member->GetData()->GetID() : std::to_string(index);
+        const std::string id =
+            member && member->GetData() ? member->GetData()->GetID() : std::to_string(index);
         panel->setName("panel_" + id);
         addChild(panel, 0);
 
@@ -110,7 +111,9 @@ std::vector<Character*> PanelNode::GetCheckedFamily() const {
     return checked;
 }
 
-int PanelNode::GetCheckedCount() const { return static_cast<int>(GetCheckedFamily().size()); }
+int PanelNode::GetCheckedCount() const {
+    return static_cast<int>(GetCheckedFamily().size());
+}
 
 void PanelNode::PushPanel(eng::Ref* sender) {
     auto* item = dynamic_cast<eng::MenuItem*>(sender);

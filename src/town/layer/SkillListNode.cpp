@@ -47,14 +47,15 @@ bool SkillListNode::initWithCharacter(Character* member, bool showEmpty) {
     const ResourceData& box = GameState::getInstance()->GetResource("BOX");
     for (int i = 0; i < kRows; ++i) {
         const float y = -kRowHeight * static_cast<float>(i + 1);
-        eng::Scale9Sprite* row = CreateScale9Sprite(this, box, 0.0f, y, kRowWidth, kRowHeight, 0, kRowTag + i);
+        eng::Scale9Sprite* row =
+            CreateScale9Sprite(this, box, 0.0f, y, kRowWidth, kRowHeight, 0, kRowTag + i);
         if (!row) return false;
         row->setAnchorPoint(eng::Vec2::ANCHOR_BOTTOM_LEFT);
         row->setVisible(false);
         if (eng::Label* name = CreateLabel(row, "", 10, kRowHeight / 2, 18, 20, kNameTag))
             name->setAnchorPoint(eng::Vec2(0.0f, 0.5f));
-        CreateSprite(row, GameState::getInstance()->GetResource("POWER_MARK"), kRowWidth - 50, kRowHeight / 2, 10,
-                     kPowerMarkTag);
+        CreateSprite(row, GameState::getInstance()->GetResource("POWER_MARK"), kRowWidth - 50, kRowHeight / 2,
+                     10, kPowerMarkTag);
         if (eng::Label* power = CreateLabel(row, "", kRowWidth - 40, kRowHeight / 2, 12, 20, kPowerTag))
             power->setAnchorPoint(eng::Vec2(0.0f, 0.5f));
 

@@ -7,7 +7,8 @@
 
 bool HasPicture(const ResourceData& picture) {
     if (picture.name.empty()) return false;
-    if (picture.isFrame) return eng::SpriteFrameCache::getInstance()->findSpriteFrame(picture.name) != nullptr;
+    if (picture.isFrame)
+        return eng::SpriteFrameCache::getInstance()->findSpriteFrame(picture.name) != nullptr;
     return eng::FileUtils::getInstance()->isFileExist(picture.name);
 }
 

@@ -8,6 +8,7 @@
 #include "state/GameData.h"
 #include "state/Item.h"
 #include "town/layer/CharacterDetailLayer.h"
+#include "ui/Messages.h"
 
 StatusLayer* StatusLayer::create() {
     auto* layer = new StatusLayer();
@@ -115,13 +116,19 @@ void StatusLayer::Equip(eng::Ref* row, Mode slot) {
     if (menu_.refresh) menu_.refresh();
 }
 
-void StatusLayer::MenuLayerEquipCallbackWeapon(eng::Ref* row) { Equip(row, MODE_WEAPON); }
-void StatusLayer::MenuLayerEquipCallbackWeapon2(eng::Ref* row) { Equip(row, MODE_WEAPON2); }
-void StatusLayer::MenuLayerEquipCallbackArmor(eng::Ref* row) { Equip(row, MODE_ARMOR); }
+void StatusLayer::MenuLayerEquipCallbackWeapon(eng::Ref* row) {
+    Equip(row, MODE_WEAPON);
+}
+void StatusLayer::MenuLayerEquipCallbackWeapon2(eng::Ref* row) {
+    Equip(row, MODE_WEAPON2);
+}
+void StatusLayer::MenuLayerEquipCallbackArmor(eng::Ref* row) {
+    Equip(row, MODE_ARMOR);
+}
 
 bool StatusLayer::MenuLayerCallback(eng::Ref* message) {
     auto* key = dynamic_cast<eng::String*>(message);
-    if (!key || !key->isEqual("main")) return false;
+    if (!key || !key->isEqual(msg::kMain)) return false;
     if (mode_ != MODE_WEAPON && mode_ != MODE_WEAPON2 && mode_ != MODE_ARMOR) return false;
     detail_->ResetEquipButton();
     if (town_.changeMode) town_.changeMode(2);
@@ -129,4 +136,6 @@ bool StatusLayer::MenuLayerCallback(eng::Ref* message) {
     return true;
 }
 
-void StatusLayer::Refresh() { detail_->Refresh(); }
+void StatusLayer::Refresh() {
+    detail_->Refresh();
+}

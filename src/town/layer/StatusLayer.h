@@ -27,13 +27,14 @@ public:
 
     // What the status screen asks of the town.
     struct TownHooks {
-        std::function<void()> hideAll;            // hide every town container
+        std::function<void()> hideAll;             // hide every town container
         std::function<void(int mode)> changeMode;  // the town's own mode (2: the family screen)
     };
     // What it asks of the item menu: open a list mode for a member with the callback that hears the
     // touched row (a node whose user data is the row's Item), and refresh the list shown.
     struct MenuHooks {
-        std::function<void(Character* member, int menuMode, std::function<void(eng::Ref*)> equip)> showEquipList;
+        std::function<void(Character* member, int menuMode, std::function<void(eng::Ref*)> equip)>
+            showEquipList;
         std::function<void()> refresh;
     };
     // Hears an eng::Integer holding the new mode.

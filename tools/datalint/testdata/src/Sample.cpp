@@ -17,3 +17,18 @@ void Sample() {
     state->CreateCommandButton(menu, w / 2, 80, "NO_ICON", Text("OK"), size);
     label->setString(SystemText("NO_LABEL_TEXT"));
 }
+
+// A screen's own helpers: their literal keys are checked too.
+std::string CountText(const char* key, int count) {
+    std::string text = SystemText(key);
+    ReplaceString(text, "{N}", Number2String(count));
+    return text;
+}
+std::string MoreCountText(const std::string& key) { return CountText(key, 2); }
+
+void Helped() {
+    CountText("OK", 1);
+    CountText("NOT_COUNTED", 1);
+    MoreCountText("NOT_COUNTED_TWICE");
+    Report("not a key");
+}
