@@ -329,7 +329,8 @@ bool Bot::Tick() {
             act.kind = Act::BACK;
             act.key = "back";
         } else {
-            act = Monkey(screen, false);
+            // Anything but the ways out of the run.
+            act = Anything(screen, {"QUIT", "SYSTEM", "quit", "LOAD", "load_story", "new_story"});
         }
     }
     if (act.kind == Act::TAP || act.kind == Act::BACK) ++taken_[{screen.signature, act.key}];
@@ -448,6 +449,17 @@ std::string Bot::ChoosePlan(const Screen& screen) {
 
 Bot::Act Bot::Town(const Screen& screen) {
     if (screen.Shows("downtown")) return Downtown(screen);
+    if (screen.Find("close", "item_menu") || screen.Find("cancel", "item_menu")) {
+        // The hero's skills to teach (or the pocket): a row for the day's study, else closed again.
+        if (plan_ == "STUDY" && !failedPlans_.count(plan_)) {
+            std::vector<const Tappable*> rows = screen.FindPrefix("row", "item_menu");
+            std::shuffle(rows.begin(), rows.end(), rng_);
+            Act act = Pick(screen, rows);
+            if (act.kind != Act::NONE) return act;
+            failedPlans_.insert(plan_);
+        }
+        return Pick(screen, {screen.Find("cancel", "item_menu"), screen.Find("close", "item_menu")});
+    }
     if (const Tappable* rest = screen.Find("REST", "main")) {
         // The main menu: the day's command.
         (void)rest;
