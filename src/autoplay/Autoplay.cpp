@@ -16,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/ScriptRunner.h"
 #include "engine/core/TransitionFade.h"
+#include "engine/render/Label.h"
 #include "frame/core/GameState.h"
 #include "state/Character.h"
 #include "state/GameData.h"
@@ -201,6 +202,17 @@ bool Bot::Tried(const Screen& screen, const std::string& key) const {
 Bot::Act Bot::Tap(const Tappable* item) const {
     Act act;
     if (!item) return act;
+    // A box's answer: what the box said goes into the log with the press.
+    for (eng::Node* box = item->node->getParent(); box; box = box->getParent()) {
+        if (auto* message = dynamic_cast<eng::Label*>(box->getChildByName("message"))) {
+            std::string text = message->getString().substr(0, 160);
+            for (char& c : text)
+                if (c == '\n') c = ' ';
+            act.said = text;
+            break;
+        }
+        if (box->getParent() == nullptr || dynamic_cast<eng::Scene*>(box)) break;
+    }
     act.kind = Act::TAP;
     act.key = item->path;
     act.at = item->at;
@@ -245,7 +257,8 @@ void Bot::Apply(const Act& act) {
     lastKey_ = act.kind == Act::WAIT || act.kind == Act::NONE ? std::string() : act.key;
     switch (act.kind) {
         case Act::TAP:
-            eng::log("[Autoplay] day %d scene %s: tap %s", lastTurn_, lastScene_.c_str(), act.key.c_str());
+            eng::log("[Autoplay] day %d scene %s: tap %s%s%s", lastTurn_, lastScene_.c_str(), act.key.c_str(),
+                     act.said.empty() ? "" : " after: ", act.said.c_str());
             dispatcher->dispatchTouch(eng::EventTouch::EventCode::BEGAN, 0, act.at);
             touchDown_ = true;
             touchAt_ = act.at;

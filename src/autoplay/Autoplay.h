@@ -77,6 +77,7 @@ private:
         std::string key;  // what failed presses are remembered by
         eng::Vec2 at;
         int frames = 0;
+        std::string said;  // the text of the box the press answers
     };
 
     void Finish(const std::string& outcome, const std::string& detail);
