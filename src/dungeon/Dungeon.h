@@ -163,6 +163,10 @@ public:
     virtual bool IsEnableUniqueItem();
     virtual void GetUniqueItem(Unit* object);
     virtual void ShowAd() {}
+    // A battle starts with the object (boss pages), and one was won: true when an ending took over
+    // and the battle must not close the usual way.
+    virtual void StartBattleEvent(Unit* /*object*/) {}
+    virtual bool CloseBattleEvent() { return false; }
 
     // --- story pages ---
     // Opens the page over the floor; `end` runs when it closes. False when nothing could be shown
