@@ -132,6 +132,9 @@ std::string Challenge::ChallengerID() const {
 bool Challenge::init() {
     State()->LoadSpriteFrame(State()->GetResourcePath("TOWN_PLIST").c_str());
     if (GameData* game = GetGame()) game->SetAsset("STAGE", kStage);
+    // Standing on a floor counts as reaching it: the first floor of a new run and a loaded floor too
+    // (the warp board built with the floor reads the record).
+    RecordFloor();
     if (!Dungeon::init()) return false;
 
     BuildChallengeButtons();
@@ -190,6 +193,12 @@ void Challenge::BuildStatusLayer() {
     statusLayer_->setPosition(0.0f, 0.0f);
     statusLayer_->setVisible(false);
     addChild(statusLayer_, kZStatusLayer);
+    // The page stands on its own backdrop, which also keeps taps off the floor beneath.
+    if (TouchBlockLayer* backdrop = TouchBlockLayer::create(eng::Color4B(40, 30, 30, 235))) {
+        backdrop->setName("backdrop");
+        backdrop->setPosition(0.0f, 0.0f);
+        statusLayer_->addChild(backdrop, -1);
+    }
     eng::Menu* closeMenu = eng::Menu::create();
     if (!closeMenu) return;
     closeMenu->setPosition(0.0f, 0.0f);
