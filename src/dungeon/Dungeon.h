@@ -167,6 +167,10 @@ public:
     // What the item and skill menu reports: "main" when it closes, "USE_ITEM:" or "USE_SKILL:"
     // and an ID when an item or a skill is to act on the map.
     virtual void MenuLayerCallback(eng::Ref* message);
+    // A battle starts with the object (boss pages), and one was won: true when an ending took over
+    // and the battle must not close the usual way.
+    virtual void StartBattleEvent(Unit* /*object*/) {}
+    virtual bool CloseBattleEvent() { return false; }
 
     // --- story pages ---
     // Opens the page over the floor; `end` runs when it closes. False when nothing could be shown
