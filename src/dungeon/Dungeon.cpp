@@ -39,6 +39,7 @@
 #include "story/StoryLayer.h"
 #include "town/layer/CharacterPanel.h"
 #include "town/layer/EventLayer.h"
+#include "town/layer/MenuLayer.h"
 #include "town/layer/PanelNode.h"
 #include "ui/CustomMessageBox.h"
 #include "ui/EffectAnimation.h"
@@ -137,7 +138,7 @@ bool Dungeon::init() {
     buttonMenu_ = eng::Menu::create();
     auto* side = eng::LayerColor::create(eng::Color4B(208, 153, 125, 255), w, h);
     eventLayer_ = EventLayer::create();
-    battleLayer_ = eng::Node::create();
+    battleLayer_ = BattleLayer::create();
     storyLayer_ = StoryLayer::create();
     if (!flash_ || !objectNode_ || !touchBlock_ || !tileMenu_ || !buttonMenu_ || !side || !eventLayer_ ||
         !battleLayer_ || !storyLayer_)
@@ -174,6 +175,7 @@ bool Dungeon::init() {
     eventLayer_->setName("event");
     battleLayer_->setName("battle");
     storyLayer_->setName("story");
+    if (!BuildProgressLayers()) return false;
 
     if (!GetGame()) {
         eng::log("[Dungeon] No run to play the tower with");
@@ -188,10 +190,7 @@ bool Dungeon::init() {
     if (panel_) {
         panel_->setPosition(640.0f, 0.0f);
         panel_->setName("party");
-        // A tapped member owns the skills the menu would show.
-        panel_->SetCallBack([this](eng::Ref*) {
-            if (mode_ == MODE_MAP) ChangeMode(MODE_SKILL);
-        });
+        panel_->SetCallBack([this](eng::Ref* sender) { PushPartyPanel(sender); });
         addChild(panel_, kZStatus);
     }
     BuildButtons();
@@ -278,7 +277,7 @@ void Dungeon::BuildButtons() {
                                                  "COMMAND_CANCEL", Text("CANCEL"), eng::Size(170.0f, 80.0f));
     if (cancelButton_) {
         cancelButton_->setName("cancel");
-        cancelButton_->setCallback([this](eng::Ref*) { ChangeMode(MODE_MAP); });
+        cancelButton_->setCallback([this](eng::Ref* sender) { SpecialCancel(sender); });
     }
 }
 
@@ -771,6 +770,7 @@ void Dungeon::ChangeMode(int mode) {
          std::initializer_list<eng::Node*>{tileMenu_, modeLabel_, cancelButton_, statusNode_, itemButton_,
                                            quitButton_, touchBlock_, walkCancel_, panel_})
         if (node) node->setVisible(false);
+    if (menuLayer_ && mode != MODE_ITEM && mode != MODE_SKILL) menuLayer_->Close();
     auto show = [](std::initializer_list<eng::Node*> nodes) {
         for (eng::Node* node : nodes)
             if (node) node->setVisible(true);
@@ -790,9 +790,7 @@ void Dungeon::ChangeMode(int mode) {
             break;
         case MODE_ITEM:
         case MODE_SKILL:
-            // The item and skill menu is not in the game yet: say so and stay on the map.
-            ChangeMode(MODE_MAP);
-            ShowEvent("WARNING", Text("DUNGEON_MENU_NOT_OPEN"), EVENT_OK);
+            OpenMenu(mode);
             break;
         case MODE_BATTLE:
             show({statusNode_, panel_});
@@ -1012,20 +1010,6 @@ void Dungeon::CrushWithEnemy(Unit* object) {
     if (IsEventShown() || IsBattleShown() || IsStoryShown() || !object) return;
     eventTag_ = object->getTag();
     StartBattle(eventTag_);
-}
-
-void Dungeon::StartBattle(int tag) {
-    Unit* enemy = ObjectOfTag(tag);
-    if (!enemy || !active_) return;
-    // An enemy without a character (no candidates on this stage) is simply brushed aside.
-    if (!enemy->getUserData()) {
-        EraseUnit(enemy, true);
-        ChangeMode(mode_);
-        return;
-    }
-    // The battle screen is not in the game yet: the enemy slips away, and the player is told.
-    EraseUnit(enemy, true);
-    ShowEvent("WARNING", Text("DUNGEON_BATTLE_NOT_OPEN"), EVENT_OK);
 }
 
 void Dungeon::TornadoEvent(Unit* object) {
@@ -1312,6 +1296,8 @@ void Dungeon::CloseEvent(const std::string& answer) {
     } else if (id == "FAKE_STAIR") {
         FakeStairEvent();
         Effect("MARCH");
+    } else if (id == "USE_ITEM" || id == "USE_SKILL") {
+        UseAnswer(id);
     } else {
         CommonEventEnd();
     }
