@@ -1,8 +1,8 @@
 // Frame cost of the boat race against a plain SDL loop drawing the same quads in the same order,
 // on the headless backend (SDL's software renderer, 1136 x 852): the scrolling sea (19 x 14
 // visible cells of the wrapped sea map), the two lane guides, two turning whirlpools, the rowing
-// boat, the time, distance and speed labels and the "?" button. Both loops draw the time label's
-// new text every frame, as the race does.
+// boat, the time, distance and speed labels and the "?" and give-up buttons. Both loops draw the
+// time label's new text every frame, as the race does.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -105,6 +105,23 @@ double RunPlain(int warm, int measured) {
     GameState::getInstance()->LoadSpriteFrame("images/boat_race.plist");
     const Piece sea{tiles ? tiles->getSDLTexture() : nullptr, SDL_Rect{kTile * 1, kTile * 1, kTile, kTile}};
     const Piece boat = FrameOf("boat_1.png"), vortex = FrameOf("vortex.png"), box = FrameOf("box.png");
+    const Piece cancel = FrameOf("command_cancel.png");
+    const SDL_FRect cancelAt{135.0f - cancel.source.w / 2.0f, kHeight - 105.0f - cancel.source.h / 2.0f,
+                             static_cast<float>(cancel.source.w), static_cast<float>(cancel.source.h)};
+    auto drawBox = [r, &box](float left, float top) {
+        const int inset = 24;
+        const SDL_Rect& b = box.source;
+        const int sx[4] = {b.x, b.x + inset, b.x + b.w - inset, b.x + b.w};
+        const int sy[4] = {b.y, b.y + inset, b.y + b.h - inset, b.y + b.h};
+        const float dx[4] = {left, left + inset, left + 70 - inset, left + 70};
+        const float dy[4] = {top, top + inset, top + 70 - inset, top + 70};
+        for (int yy = 0; yy < 3; ++yy)
+            for (int xx = 0; xx < 3; ++xx) {
+                SDL_Rect src{sx[xx], sy[yy], sx[xx + 1] - sx[xx], sy[yy + 1] - sy[yy]};
+                SDL_FRect dst{dx[xx], dy[yy], dx[xx + 1] - dx[xx], dy[yy + 1] - dy[yy]};
+                SDL_RenderCopyF(r, box.texture, &src, &dst);
+            }
+    };
     TTF_Font* big = eng::FontCache::getInstance()->getTTF(eng::FontCache::systemFontFile(), 50);
     TTF_Font* mid = eng::FontCache::getInstance()->getTTF(eng::FontCache::systemFontFile(), 32);
     TTF_Font* small = eng::FontCache::getInstance()->getTTF(eng::FontCache::systemFontFile(), 30);
@@ -149,20 +166,9 @@ double RunPlain(int warm, int measured) {
         }
         SDL_FRect boatAt{100.0f - 64.0f, kHeight / 2.0f - 40.0f, 128, 80};
         SDL_RenderCopyF(r, boat.texture, &boat.source, &boatAt);
-        // The "?" button: a 9-slice box of 70 x 70.
-        const int inset = 24;
-        const SDL_Rect& b = box.source;
-        const int sx[4] = {b.x, b.x + inset, b.x + b.w - inset, b.x + b.w};
-        const int sy[4] = {b.y, b.y + inset, b.y + b.h - inset, b.y + b.h};
-        const float dx[4] = {20, 20 + inset, 90 - inset, 90};
-        const float dy[4] = {kHeight - 140.0f, kHeight - 140.0f + inset, kHeight - 70.0f - inset,
-                             kHeight - 70.0f};
-        for (int yy = 0; yy < 3; ++yy)
-            for (int xx = 0; xx < 3; ++xx) {
-                SDL_Rect src{sx[xx], sy[yy], sx[xx + 1] - sx[xx], sy[yy + 1] - sy[yy]};
-                SDL_FRect dst{dx[xx], dy[yy], dx[xx + 1] - dx[xx], dy[yy + 1] - dy[yy]};
-                SDL_RenderCopyF(r, box.texture, &src, &dst);
-            }
+        // The "?" and give-up buttons: 9-slice boxes of 70 x 70, the second with its icon.
+        for (float left : {20.0f, 100.0f}) drawBox(left, kHeight - 140.0f);
+        SDL_RenderCopyF(r, cancel.texture, &cancel.source, &cancelAt);
         SDL_RenderCopyF(r, distance, nullptr, &distanceAt);
         SDL_RenderCopyF(r, time, nullptr, &recordAt);
         SDL_RenderCopyF(r, speed, nullptr, &speedAt);

@@ -1,6 +1,12 @@
 #include <cstdio>
 #include <string>
 
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "autoplay/Autoplay.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Application.h"
 #include "engine/core/FileUtils.h"
@@ -29,13 +35,23 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The bot never plays in the player's own data folder.
+    std::string dataDir = cl.dataDir;
+    if (cl.autoplay && dataDir.empty()) {
+        std::error_code error;
+        std::filesystem::path dir = std::filesystem::temp_directory_path(error);
+        dir /= "hearthtower-autoplay-" + std::to_string(cl.autoplaySeed) + "-" + std::to_string(::getpid());
+        std::filesystem::create_directories(dir, error);
+        dataDir = dir.string();
+    }
+
     eng::ApplicationOptions options;
     options.backend = cl.headless ? "headless" : "sdl";
     options.title = "Hearthtower";
     options.fullscreen = cl.fullscreen;
     options.width = cl.windowWidth;
     options.height = cl.windowHeight;
-    options.writablePath = cl.dataDir;
+    options.writablePath = dataDir;
     options.searchPaths = {cl.assetDir.empty() ? std::string(HT_DEFAULT_ASSET_DIR) : cl.assetDir};
     options.verbose = cl.verbose;
 
@@ -71,6 +87,22 @@ int main(int argc, char** argv) {
     eng::ScriptRunner::setSceneIdHook([](eng::Scene* scene) { return SceneManager::SceneIdOf(scene); });
 
     AppDelegate delegate(cl.app);
+    if (cl.autoplay) {
+        autoplay::Options bot;
+        bot.seed = cl.autoplaySeed;
+        bot.challenge = cl.autoplayChallenge;
+        bot.maxDays = cl.autoplayDays;
+        bot.monkey = cl.autoplayMonkey / 100.0;
+        if (!cl.autoplayReport.empty()) {
+            bot.reportCsv = cl.autoplayReport;
+            const size_t dot = bot.reportCsv.rfind('.');
+            bot.reportPng = (dot == std::string::npos ? bot.reportCsv : bot.reportCsv.substr(0, dot)) + ".png";
+        }
+        const int code = autoplay::Bot::Run(delegate, bot);
+        app->shutdown();
+        eng::AudioEngine::getInstance()->closeDevice();
+        return code;
+    }
     const int code = app->run(&delegate);
     app->shutdown();
     eng::AudioEngine::getInstance()->closeDevice();

@@ -9,6 +9,7 @@
 #include "catalog/GameSound.h"
 #include "catalog/GameSystem.h"
 #include "catalog/ItemData.h"
+#include "catalog/SceneId.h"
 #include "catalog/StageData.h"
 #include "catalog/TileData.h"
 #include "catalog/TipData.h"
@@ -47,11 +48,6 @@
 #include "ui/WidgetBuilder.h"
 
 namespace {
-// Scene numbers the tower leaves to (the scene table of frame/ sits above this layer).
-constexpr int kSceneTitle = 0;
-constexpr int kSceneDungeon = 3;
-constexpr int kSceneMove = 5;
-constexpr int kSceneTown = 6;
 constexpr float kCell = 64.0f;
 constexpr int kRange = BattleMap::kMaxSize;
 constexpr int kHeroMoveTag = 2000;
@@ -1392,19 +1388,19 @@ void Dungeon::MoveToBackScene() {
 void Dungeon::MoveToBackSceneCore() {
     GameData* game = GetGame();
     if (!game || game->GetAsset("STAGE") == 6) {
-        State()->NextScene(kSceneTitle);
+        State()->NextScene(SCENE_TITLE);
         return;
     }
     if (game->NextDay()) return;
     Json::Value parameters(Json::objectValue);
-    parameters["NEXT_SCENE"] = kSceneTown;
-    State()->NextScene(kSceneMove, parameters);
+    parameters["NEXT_SCENE"] = SCENE_TOWN;
+    State()->NextScene(SCENE_MOVE, parameters);
 }
 
 void Dungeon::NextScene() {
     Json::Value parameters(Json::objectValue);
-    parameters["NEXT_SCENE"] = kSceneDungeon;
-    State()->NextScene(kSceneMove, parameters);
+    parameters["NEXT_SCENE"] = SCENE_DUNGEON;
+    State()->NextScene(SCENE_MOVE, parameters);
 }
 
 void Dungeon::NextFloor() {

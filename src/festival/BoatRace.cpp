@@ -185,6 +185,13 @@ bool BoatRace::init() {
             help->setName("help");
             help->setCallback([this](eng::Ref*) { ShowHowTo(); });
         }
+        // Giving up by touch, as the back key does.
+        if (eng::MenuItem* quit = CreateScale9MenuItem(helpMenu, state->GetResource("BOX"), 135, h - 105,
+                                                       eng::Size(70, 70), 0, -1)) {
+            CreateSprite(quit, state->GetResource("COMMAND_CANCEL"), 35, 35, 1, -1);
+            quit->setName("quit");
+            quit->setCallback([this](eng::Ref*) { PushBack(); });
+        }
     }
 
     auto* keys = eng::EventListenerKeyboard::create();

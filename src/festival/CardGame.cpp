@@ -6,11 +6,14 @@
 #include "festival/CardGameLayer.h"
 #include "festival/FestivalCommon.h"
 #include "frame/core/GameState.h"
+#include "story/StoryLayer.h"
 #include "ui/Messages.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
 constexpr int kResultPage = 1201;
+constexpr int kGamePage = 1200;
+constexpr int kStoryZ = 10;
 const char kBack[] = "BG_NATION3";
 }  // namespace
 
@@ -31,6 +34,13 @@ bool CardGame::init() {
         const float pictureHeight = table->getContentSize().height;
         if (pictureHeight > 0.0f && pictureHeight < h) table->setScale(h / pictureHeight);
     }
+    // The hostess's word before each game; hidden again when it is over.
+    story_ = StoryLayer::create();
+    if (story_) {
+        story_->setName("story");
+        story_->setVisible(false);
+        addChild(story_, kStoryZ);
+    }
     cards_ = CardGameLayer::create(CardGameLayer::TYPE_FESTIVAL, [this](eng::Ref* m) { CardCallback(m); });
     if (!cards_) return false;
     cards_->SetRate(FESTIVAL_RATE);
@@ -43,11 +53,22 @@ bool CardGame::init() {
 void CardGame::CardCallback(eng::Ref* message) {
     auto* key = dynamic_cast<eng::String*>(message);
     if (!key) return;
-    if (key->isEqual(msg::kBack)) {
+    if (key->isEqual("ready")) {
+        ShowPage(kGamePage);
+    } else if (key->isEqual(msg::kBack)) {
         QuitPopup(GameState::getInstance()->GetSystemString("CARD_QUIT"));
     } else if (key->isEqual(msg::kEnd)) {
         MoveToBackScene();
     }
+}
+
+void CardGame::ShowPage(int page) {
+    if (!story_ || leaving_) return;
+    story_->setVisible(true);
+    story_->SetEndCallback([this] {
+        if (story_) story_->setVisible(false);
+    });
+    story_->Goto(page);
 }
 
 void CardGame::PushBack() {

@@ -7,6 +7,7 @@ class Ref;
 class Scene;
 }  // namespace eng
 class CardGameLayer;
+class StoryLayer;
 
 // The card festival (scene 13): three games of the card duel at ten times the bar's stakes, on
 // the festival table; then the result page and the town.
@@ -25,8 +26,13 @@ public:
     void MoveToBackScene() override;
 
     CardGameLayer* GetCardLayer() const { return cards_; }
+    StoryLayer* GetStoryLayer() const { return story_; }
 
 private:
+    // Plays a story page over the table (the story layer hides itself at the page's end).
+    void ShowPage(int page);
+
     CardGameLayer* cards_ = nullptr;
+    StoryLayer* story_ = nullptr;
     bool leaving_ = false;
 };

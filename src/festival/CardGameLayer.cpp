@@ -19,6 +19,7 @@
 #include "frame/core/GameState.h"
 #include "frame/text/StringUtil.h"
 #include "state/GameData.h"
+#include "ui/TouchBlockLayer.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
@@ -162,11 +163,13 @@ bool CardGameLayer::initWithType(int type, const Callback& callback) {
     state->LoadEffect("SHUFFLE");
     ChangeMode(MODE_READY);
     // The rules show the first time the table is actually in front of the player: at the bar the
-    // layer is made with the town and stays hidden until the player sits down.
+    // layer is made with the town and stays hidden until the player sits down; at the festival
+    // they follow the hostess's word.
     if (IsFirstFestivalGame(TUTORIAL_CARD_GAME))
         schedule(
             [this](float) {
-                if (!IsShown()) return;
+                // After whatever the owner shows first (the festival's hostess).
+                if (!IsShown() || IsCovered()) return;
                 unschedule("first_rules");
                 if (!IsFirstFestivalGame(TUTORIAL_CARD_GAME)) return;
                 MarkFestivalGameSeen(TUTORIAL_CARD_GAME);
@@ -484,6 +487,15 @@ void CardGameLayer::ShowHowTo() {
     addChild(howTo_, kHelpZ);
 }
 
+bool CardGameLayer::IsCovered() const {
+    if (!getParent()) return false;
+    for (const eng::Node* sibling : getParent()->getChildren())
+        if (sibling != this && sibling->isVisible() && sibling->getLocalZOrder() > getLocalZOrder() &&
+            dynamic_cast<const TouchBlockLayer*>(sibling))
+            return true;
+    return false;
+}
+
 bool CardGameLayer::IsShown() const {
     for (const eng::Node* node = this; node; node = node->getParent())
         if (!node->isVisible()) return false;
@@ -498,12 +510,8 @@ void CardGameLayer::OnKey(eng::EventKeyboard::KeyCode code) {
         if (confirm) howTo_->Close();
         return;
     }
-    // A question of the owner (a message box over the table) takes the keys.
-    if (getParent())
-        for (const eng::Node* sibling : getParent()->getChildren())
-            if (sibling != this && sibling->isVisible() && sibling->getLocalZOrder() > getLocalZOrder() &&
-                std::string(sibling->getDescription()) == "MessageBox")
-                return;
+    // A modal layer of the owner over the table (a question, a story page) takes the keys.
+    if (IsCovered()) return;
     const int first = static_cast<int>(Key::KEY_1);
     const int index = static_cast<int>(code) - first;
     if (mode_ == MODE_PLAY && index >= 0 && index < HAND) {

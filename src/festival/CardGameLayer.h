@@ -84,6 +84,8 @@ private:
     void Deal(const std::vector<int>& deck);
     void OnKey(eng::EventKeyboard::KeyCode code);
     bool IsShown() const;
+    // A modal layer of the owner (a question, a story page) lies over the table.
+    bool IsCovered() const;
     int DrawOpponentIndex(int count);
     // A short "+n" over a label that pops up and fades.
     void Pop(float x, float y, const std::string& text, const eng::Color3B& color);

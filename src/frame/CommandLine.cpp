@@ -101,6 +101,12 @@ std::string CommandLine::Usage(const std::string& dataFolder) {
                "  --gallery           the widget gallery\n"
                "  --scene N           open scene N directly with a new story run\n"
                "  --params JSON       the scene's parameters, a JSON object, e.g. --scene 7 --params '{\"PAGE\":3000}'\n"
+               "  --autoplay SEED     a bot plays a story run (in a fresh temporary data folder unless\n"
+               "                      --data-dir is given) and prints a summary line\n"
+               "  --autoplay-challenge SEED   a bot plays a challenger's climb\n"
+               "  --autoplay-days N   the bot stops after N days\n"
+               "  --autoplay-report FILE.csv  the bot's per-day figures, and their chart beside as FILE.png\n"
+               "  --autoplay-monkey PERCENT   that share of the bot's presses go to anything visible\n"
                "\n"
                "Keys:\n"
                "  mouse or touch      tap\n"
@@ -153,6 +159,20 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
             std::string v = value("--seed");
             if (cl.error.empty() && !ParseSeed(v, cl.app.seed)) cl.error = "--seed needs a number from 0 to 4294967295";
             cl.app.seeded = cl.error.empty();
+        } else if (arg == "--autoplay" || arg == "--autoplay-challenge") {
+            std::string v = value(arg.c_str());
+            if (cl.error.empty() && !ParseSeed(v, cl.autoplaySeed)) cl.error = arg + " needs a seed from 0 to 4294967295";
+            cl.autoplay = true;
+            cl.autoplayChallenge = arg == "--autoplay-challenge";
+        } else if (arg == "--autoplay-days" || arg == "--autoplay-monkey") {
+            std::string v = value(arg.c_str());
+            unsigned int number = 0;
+            if (cl.error.empty() && (!ParseSeed(v, number) || number > (arg == "--autoplay-days" ? 100000u : 100u)))
+                cl.error = arg == "--autoplay-days" ? "--autoplay-days needs a number of days"
+                                                    : "--autoplay-monkey needs a percentage from 0 to 100";
+            (arg == "--autoplay-days" ? cl.autoplayDays : cl.autoplayMonkey) = static_cast<int>(number);
+        } else if (arg == "--autoplay-report") {
+            cl.autoplayReport = value("--autoplay-report");
         } else if (arg == "--script") {
             cl.script = value("--script");
         } else if (arg == "--shots") {
@@ -176,8 +196,15 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     if (cl.error.empty() && cl.demo && !cl.script.empty()) cl.error = "--demo and --script exclude each other";
     if (cl.error.empty() && cl.sceneParameters && cl.app.scene < 0) cl.error = "--params needs --scene";
     if (cl.error.empty() && cl.app.gallery && cl.app.scene >= 0) cl.error = "--gallery and --scene exclude each other";
+    if (cl.error.empty() && cl.autoplay && (cl.demo || !cl.script.empty() || cl.app.scene >= 0 || cl.app.gallery))
+        cl.error = "--autoplay plays alone: not with --demo, --script, --scene or --gallery";
+    // The bot's seed is the game's too, unless --seed says otherwise.
+    if (cl.error.empty() && cl.autoplay && !cl.app.seeded) {
+        cl.app.seed = cl.autoplaySeed;
+        cl.app.seeded = true;
+    }
     // Nothing would ever end a headless run without a script: it plays the demo.
-    if (cl.error.empty() && cl.headless && cl.script.empty() && !cl.demo) {
+    if (cl.error.empty() && cl.headless && cl.script.empty() && !cl.demo && !cl.autoplay) {
         if (cl.app.gallery) cl.error = "--headless --gallery needs a --script to end";
         else if (cl.app.scene >= 0) cl.error = "--headless --scene needs a --script to end";
         else cl.demo = cl.demoImplied = true;

@@ -19,6 +19,13 @@ struct CommandLine {
     std::string dataDir;        // --data-dir DIR (or HEARTHTOWER_DATA_DIR)
     std::string assetDir;       // --assets DIR (or HEARTHTOWER_ASSET_DIR)
     bool sceneParameters = false;  // --params given (it needs --scene)
+    // --autoplay SEED / --autoplay-challenge SEED: the bot plays a run (src/autoplay).
+    bool autoplay = false;
+    bool autoplayChallenge = false;
+    unsigned int autoplaySeed = 0;
+    int autoplayDays = 0;         // --autoplay-days N: stop after N days (0: the whole run)
+    int autoplayMonkey = 0;       // --autoplay-monkey PERCENT: share of random presses
+    std::string autoplayReport;   // --autoplay-report FILE.csv: the per-day report (and FILE.png)
     AppDelegate::Options app;
     std::string error;          // set when the command line cannot be used
 

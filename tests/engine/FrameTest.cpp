@@ -41,7 +41,8 @@ public:
                      const eng::Vec2& u, const eng::Vec2& v, const eng::Color4B& modulate) override {
         inner_->drawTexture(texture, source, rotated, origin, u, v, modulate);
     }
-    void fillQuad(const eng::Vec2& origin, const eng::Vec2& u, const eng::Vec2& v, const eng::Color4B& color) override {
+    void fillQuad(const eng::Vec2& origin, const eng::Vec2& u, const eng::Vec2& v,
+                  const eng::Color4B& color) override {
         inner_->fillQuad(origin, u, v, color);
     }
     void drawLines(const eng::Vec2* points, int count, const eng::Color4B& color) override {
@@ -107,7 +108,8 @@ TEST_F(Frame, EachFrameIsShownOnceAndItsScreenshotIsWhatIsShown) {
     director()->showNote("a note", 5.0f);
     const std::string path = temp_.path() + "frame.png";
     bool written = false;
-    director()->requestScreenshot(path, [&](bool ok, const std::string& file) { written = ok && file == path; });
+    director()->requestScreenshot(path,
+                                  [&](bool ok, const std::string& file) { written = ok && file == path; });
     step(1);
     EXPECT_EQ(recorder.steps, "BRS");
     EXPECT_TRUE(written);

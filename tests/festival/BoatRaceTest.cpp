@@ -158,6 +158,8 @@ TEST_F(BoatRaceTest, TouchesAndKeysSteerTheBoatIntoTheirLane) {
 
 TEST_F(BoatRaceTest, QuittingDuringTheCountdownCountsAsQuitAndTheRaceStandsStillMeanwhile) {
     Start();
+    ASSERT_TRUE(game->Tap("quit"));  // the touch way; the back key asks the same
+    ASSERT_TRUE(game->Tap("CANCEL"));
     game->Back();
     ASSERT_TRUE(Visible("boat_race/MessageBox") || game->Find("CANCEL") != nullptr);
     game->Seconds(5.0f);

@@ -36,6 +36,15 @@ struct CardGameTest : test::FestivalFixture {
         cards->SetOpponentSeed(5);
         cards->SetFixedDeck(deck);
         cards->ChangeMode(CardGameLayer::MODE_READY);  // deal the fixed deck
+        ReadHostess();
+    }
+    // The festival's hostess speaks before every game (story page 1200): read her to the end.
+    void ReadHostess() {
+        for (int i = 0; i < 20 && Visible("card_festival/story"); ++i) {
+            game->Seconds(1.5f);
+            game->Tap("card_festival/story/continue");
+        }
+        ASSERT_FALSE(Visible("card_festival/story"));
     }
     int HandIndexOf(int point) const {
         for (int i = 0; i < CardGameLayer::HAND; ++i)
@@ -81,6 +90,15 @@ TEST_F(CardGameTest, TheTricksOfTheExampleWinSixtyTimesTheFestivalStake) {
     EXPECT_EQ(cards->GetMode(), CardGameLayer::MODE_READY);
     EXPECT_EQ(cards->GetExtraGame(), 2);
     EXPECT_TRUE(requests.empty());
+    // The next game opens with the hostess's word again, and the keys wait for her.
+    ASSERT_TRUE(Visible("card_festival/story"));
+    game->Seconds(2.0f);  // the line writes itself out
+    EXPECT_NE(AllText("card_festival/story").find("Moonlit card festival"), std::string::npos);
+    Key(Key::KEY_ENTER);
+    EXPECT_EQ(cards->GetMode(), CardGameLayer::MODE_READY);
+    ReadHostess();
+    Key(Key::KEY_ENTER);
+    EXPECT_EQ(cards->GetMode(), CardGameLayer::MODE_PLAY);
 }
 
 TEST_F(CardGameTest, EqualTotalsDrawAndLeaveTheGoldAlone) {
@@ -112,7 +130,9 @@ TEST_F(CardGameTest, TwoReshufflesAndOneGameEndTheFestivalOnItsResultPage) {
     ASSERT_TRUE(game->Tap("card_game/menu/reshuffle"));
     EXPECT_EQ(Run()->GetAsset("GOLD"), 490);
     EXPECT_EQ(cards->GetExtraGame(), 2);
+    ReadHostess();
     Key(Key::KEY_R);
+    ReadHostess();
     EXPECT_EQ(Run()->GetAsset("GOLD"), 480);
     EXPECT_EQ(cards->GetExtraGame(), 1);
     const int turn = Run()->GetAsset("TURN");
@@ -154,6 +174,7 @@ TEST_F(CardGameTest, TheOpponentsPicksRepeatForOneSeed) {
     for (unsigned int round = 0; round < 2; ++round) {
         cards->SetOpponentSeed(11);
         cards->ChangeMode(CardGameLayer::MODE_READY);
+        ReadHostess();
         cards->ChangeMode(CardGameLayer::MODE_PLAY);
         std::vector<int> picks;
         for (int trick = 0; trick < 5; ++trick) {

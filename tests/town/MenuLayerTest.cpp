@@ -72,13 +72,16 @@ struct Menu : TownTest {
 TEST_F(Menu, PagesWrapAroundBothWays) {
     // Thirty kinds of item over 14 rows a page: three pages.
     int kinds = 0;
-    for (const auto* id : {"BOOK_HEAL_MAGIC", "BOOK_AUTO_HP", "BOOK_FEEL_TRAP", "BOOK_FULL_SLEEP", "BOOK_RUN_AWAY",
-                           "BOOK_BOW", "BOOK_SWORD", "BOOK_SPEAR", "BOOK_AUTO_SP", "BOOK_FORESEE",
-                           "BOOK_HUNGRY_SOUL", "BOOK_OPEN_KEY", "BOOK_TALENT_SPEAR", "BOOK_ENDURE_ICE", "BOOK_FIST",
-                           "BOOK_ICE", "BOOK_FEAR", "BOOK_DUNG_SOUL", "BOOK_TALENT_FIST", "BOOK_KNOW_HEAL",
-                           "BOOK_FIND_TRAP", "BOOK_ENDURE_FIRE", "BOOK_LION_CRY", "BOOK_FIRE", "BOOK_ASSASSIN",
-                           "BOOK_AVOID_TRAP", "BOOK_REMOVE_ILLUSION", "BOOK_TALENT_FIRE", "BOOK_TALENT_HEAL",
-                           "BOOK_KNOW_ASSASSIN"})
+    for (const auto* id : {"BOOK_HEAL_MAGIC",   "BOOK_AUTO_HP",     "BOOK_FEEL_TRAP",
+                           "BOOK_FULL_SLEEP",   "BOOK_RUN_AWAY",    "BOOK_BOW",
+                           "BOOK_SWORD",        "BOOK_SPEAR",       "BOOK_AUTO_SP",
+                           "BOOK_FORESEE",      "BOOK_HUNGRY_SOUL", "BOOK_OPEN_KEY",
+                           "BOOK_TALENT_SPEAR", "BOOK_ENDURE_ICE",  "BOOK_FIST",
+                           "BOOK_ICE",          "BOOK_FEAR",        "BOOK_DUNG_SOUL",
+                           "BOOK_TALENT_FIST",  "BOOK_KNOW_HEAL",   "BOOK_FIND_TRAP",
+                           "BOOK_ENDURE_FIRE",  "BOOK_LION_CRY",    "BOOK_FIRE",
+                           "BOOK_ASSASSIN",     "BOOK_AVOID_TRAP",  "BOOK_REMOVE_ILLUSION",
+                           "BOOK_TALENT_FIRE",  "BOOK_TALENT_HEAL", "BOOK_KNOW_ASSASSIN"})
         if (Give(id, 1)) ++kinds;
     const int total = static_cast<int>(run->GetItemList().size());
     ASSERT_GE(kinds, 30);
@@ -140,7 +143,8 @@ TEST_F(Menu, APotionHealsAndTheLastOneReturnsToTheList) {
 TEST_F(Menu, BooksTeachRaiseOrAreRefusedAndKept) {
     Character* son = Member("SON");
     // A skill without levels that the son knows already: refused, the book stays.
-    son->GetSkillList().push_back(std::make_unique<Skill>(GameState::getSystem()->FindSkillData("KNOW_HEAL"), 1));
+    son->GetSkillList().push_back(
+        std::make_unique<Skill>(GameState::getSystem()->FindSkillData("KNOW_HEAL"), 1));
     Item* known = Give("BOOK_KNOW_HEAL", 1);
     ASSERT_NE(known, nullptr);
     OpenBag();
@@ -174,7 +178,8 @@ TEST_F(Menu, HealingMagicHealsFiveOrTenALevel) {
     Character* wife = Member("WIFE");
     Character* son = Member("SON");
     wife->GetSkillList().clear();
-    wife->GetSkillList().push_back(std::make_unique<Skill>(GameState::getSystem()->FindSkillData("HEAL_MAGIC"), 3));
+    wife->GetSkillList().push_back(
+        std::make_unique<Skill>(GameState::getSystem()->FindSkillData("HEAL_MAGIC"), 3));
     wife->AddSp(wife->GetSpMax());
     const int cost = GameState::getSystem()->FindSkillData("HEAL_MAGIC")->GetSp();
     for (bool knows : {false, true}) {
@@ -234,7 +239,8 @@ TEST_F(Menu, ForgettingTakesTheSkillAndTheLastPieceSafely) {
         EXPECT_FALSE(son->HasSkill("SWORD")) << c.item;
         ASSERT_TRUE(son->HasSkill("BOW"));
         EXPECT_EQ(son->GetSkill("BOW")->GetLevel(), 4 + c.raise) << c.item << " on level " << c.level;
-        EXPECT_EQ(run->FindItem(GameState::getSystem()->FindItemData(c.item)), nullptr) << "the last piece is spent";
+        EXPECT_EQ(run->FindItem(GameState::getSystem()->FindItemData(c.item)), nullptr)
+            << "the last piece is spent";
         EXPECT_EQ(menu->GetMode(), MenuLayer::MODE_CLOSED);
         EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
     }
@@ -317,6 +323,25 @@ TEST_F(Menu, TheStatusScreenEquipsAndTakesOffThroughTheWeaponList) {
     ASSERT_TRUE(game->Tap("town/item_menu/list/menu/close"));
     EXPECT_EQ(status->GetMode(), StatusLayer::MODE_DETAIL);
     EXPECT_EQ(town->GetMode(), Town::MODE_STATUS);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Menu, TheBackKeyStepsBackOneScreenAtATime) {
+    Item* potion = Give("ITEM0", 1);
+    ASSERT_NE(potion, nullptr);
+    OpenBag();
+    TapRow(potion);
+    ASSERT_EQ(menu->GetMode(), MenuLayer::MODE_ITEM_TARGET);
+    game->Back();
+    EXPECT_EQ(menu->GetMode(), MenuLayer::MODE_ITEM_LIST);
+    EXPECT_EQ(town->GetMode(), Town::MODE_ITEM);
+    game->Back();
+    EXPECT_EQ(menu->GetMode(), MenuLayer::MODE_CLOSED);
+    EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
+    EXPECT_TRUE(Visible("town/main"));
 }
 
 }  // namespace

@@ -109,6 +109,14 @@ TEST_F(Scene, EveryQuestionModeOpensAndCancelsBackToTheMainMenu) {
     EXPECT_EQ(town->GetMode(), Town::MODE_ITEM);
     game->Back();
     EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
+    // The bag opens on the item menu and its close button brings the town back.
+    Command("ITEM");
+    EXPECT_EQ(town->GetMode(), Town::MODE_ITEM);
+    EXPECT_TRUE(Visible("town/item_menu/list/menu/close"));
+    EXPECT_FALSE(Visible("town/main"));
+    ASSERT_TRUE(game->Tap("town/item_menu/list/menu/close"));
+    EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
+    EXPECT_TRUE(Visible("town/main"));
 
     // Downtown opens as a layer of the town; leaving it ends the day.
     Command("TOWN");
@@ -524,4 +532,16 @@ TEST_F(Scene, TheBackKeyAnswersAQuestionAsCancelAndAsksBeforeLeaving) {
     game->Frames(1);
     EXPECT_TRUE(town->IsPopup());  // the quit question
     EXPECT_EQ(game->SceneId(), "6");
+}
+
+TEST_F(Scene, LoadingADailySaveWrittenBeforeItsStoryPlaysTheStoryFirst) {
+    run->SetAsset("TURN", 29);
+    Record();
+    EXPECT_TRUE(run->NextDay());  // slot 0 now holds day 30 with its story still to come
+    State()->SetSceneSwitcher({});
+    State()->SetSaveSlot(0);
+    ASSERT_TRUE(State()->NextScene(SCENE_LOADING));
+    ASSERT_TRUE(game->WaitForScene("7"));  // through the town, straight on to the story
+    EXPECT_EQ(GameState::getGame()->GetAsset("TURN"), 30);
+    EXPECT_EQ(GameState::getGame()->GetAsset("DAY_STORY"), 0);
 }

@@ -1,7 +1,8 @@
 // windowcheck: plays the real game in a window on a private X server (Xvfb) and compares what the
 // X server holds for the game's window with the game's own screenshot of the same frame: on the
 // title, after the window is resized to 1400 x 700, and after F11. Then it closes the window while
-// the settings are open and checks that the settings were kept.
+// the settings are open and checks that the settings were kept, and last it starts the game with
+// --fullscreen and checks that the window covers the display.
 //
 //   windowcheck --game PATH --work DIR [--renderer NAME] [--measure SECONDS]
 //
@@ -60,7 +61,7 @@ void Touch(const std::string& path) {
 }
 
 bool Exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 
@@ -79,8 +80,8 @@ bool LoadPng(const std::string& path, Image& image) {
     image.h = s->h;
     image.rgb.resize(static_cast<size_t>(s->w) * s->h * 3);
     for (int y = 0; y < s->h; ++y)
-        std::memcpy(&image.rgb[static_cast<size_t>(y) * s->w * 3], static_cast<unsigned char*>(s->pixels) + y * s->pitch,
-                    static_cast<size_t>(s->w) * 3);
+        std::memcpy(&image.rgb[static_cast<size_t>(y) * s->w * 3],
+                    static_cast<unsigned char*>(s->pixels) + y * s->pitch, static_cast<size_t>(s->w) * 3);
     SDL_FreeSurface(s);
     return true;
 }
@@ -136,8 +137,8 @@ struct Xvfb {
             }
             std::string fd = std::to_string(fds[1]);
             std::string screen = std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24";
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+                     "tcp", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -214,8 +215,8 @@ Window FindWindow(Display* d, Window root, const std::string& title) {
 bool Grab(Display* d, Window w, Image& image) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, w, &a)) return false;
-    XImage* x = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
-                          ZPixmap);
+    XImage* x = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                          AllPlanes, ZPixmap);
     if (!x) return false;
     image.w = a.width;
     image.h = a.height;
@@ -253,7 +254,8 @@ void SendKey(Display* d, Window w, KeySym key) {
         e.time = CurrentTime;
         e.same_screen = True;
         e.keycode = XKeysymToKeycode(d, key);
-        XSendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, reinterpret_cast<XEvent*>(&e));
+        XSendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+                   reinterpret_cast<XEvent*>(&e));
     }
     XSync(d, False);
 }
@@ -278,7 +280,8 @@ struct Game {
     int status = 0;
     bool exited = false;
 
-    bool start(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& log) {
+    bool start(const std::vector<std::string>& args, const std::vector<std::string>& env,
+               const std::string& log) {
         pid = ::fork();
         if (pid == 0) {
             int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -351,7 +354,8 @@ struct Check {
         auto start = Clock::now();
         while (!Exists(work + "/" + name)) {
             if (!game->running()) return fail("the game ended before writing " + name);
-            if (SecondsSince(start) > limit) return fail("no " + name + " after " + std::to_string(limit) + " s");
+            if (SecondsSince(start) > limit)
+                return fail("no " + name + " after " + std::to_string(limit) + " s");
             Sleep(0.005);
         }
         return true;
@@ -382,7 +386,8 @@ struct Check {
         Touch(work + "/" + name + ".grabbed");
         if (!waitFor(name + ".png")) return false;
         Image shot;
-        if (!LoadPng(work + "/" + name + ".png", shot)) return fail(name + ": cannot read the game's screenshot");
+        if (!LoadPng(work + "/" + name + ".png", shot))
+            return fail(name + ": cannot read the game's screenshot");
         bool ok = true;
         if (shot.w != width || shot.h != height)
             ok = fail(name + ": the game drew " + std::to_string(shot.w) + " x " + std::to_string(shot.h) +
@@ -395,8 +400,9 @@ struct Check {
         for (size_t i = 0; i < grabs.size(); ++i) {
             const Image& grab = grabs[i];
             if (grab.w != width || grab.h != height) {
-                ok = fail(name + ": the window is " + std::to_string(grab.w) + " x " + std::to_string(grab.h) +
-                          ", expected " + std::to_string(width) + " x " + std::to_string(height));
+                ok =
+                    fail(name + ": the window is " + std::to_string(grab.w) + " x " + std::to_string(grab.h) +
+                         ", expected " + std::to_string(width) + " x " + std::to_string(height));
                 worstIndex = i;
                 break;
             }
@@ -410,9 +416,10 @@ struct Check {
         // The read-back least like the game's screenshot, to look at.
         SavePng(work + "/" + name + "-x11.png", grabs[worstIndex]);
         const double windowSpread = Spread(grabs.back());
-        std::printf("windowcheck: %s %d x %d: %zu read-backs, mean difference %.2f levels at most, spread %.1f "
-                    "(window %.1f)\n",
-                    name.c_str(), shot.w, shot.h, grabs.size(), worst, spread, windowSpread);
+        std::printf(
+            "windowcheck: %s %d x %d: %zu read-backs, mean difference %.2f levels at most, spread %.1f "
+            "(window %.1f)\n",
+            name.c_str(), shot.w, shot.h, grabs.size(), worst, spread, windowSpread);
         if (worst > kMaxMeanDifference)
             ok = fail(name + ": the window differs from the game's screenshot by " + std::to_string(worst) +
                       " levels (read-backs: " + each + "; see " + name + "-x11.png)");
@@ -430,7 +437,8 @@ std::string Script(const std::string& work) {
     };
     // The checker acts on the window (resize, F11), then the picture settles.
     auto act = [&](const std::string& name) {
-        return "dump " + work + "/" + name + ".ready\nwait-file " + work + "/" + name + ".done 120\nwait 0.3\n";
+        return "dump " + work + "/" + name + ".ready\nwait-file " + work + "/" + name +
+               ".done 120\nwait 0.3\n";
     };
     return "wait 1.2\n"
            "expect-scene 0\n"
@@ -469,17 +477,23 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
-        if (a == "--game") o.game = next();
-        else if (a == "--work") o.work = next();
-        else if (a == "--renderer") o.renderer = next();
-        else if (a == "--measure") o.measure = std::atof(next().c_str());
+        if (a == "--game")
+            o.game = next();
+        else if (a == "--work")
+            o.work = next();
+        else if (a == "--renderer")
+            o.renderer = next();
+        else if (a == "--measure")
+            o.measure = std::atof(next().c_str());
         else {
-            std::fprintf(stderr, "usage: windowcheck --game PATH --work DIR [--renderer NAME] [--measure SECONDS]\n");
+            std::fprintf(stderr,
+                         "usage: windowcheck --game PATH --work DIR [--renderer NAME] [--measure SECONDS]\n");
             return 2;
         }
     }
     if (o.game.empty() || o.work.empty()) {
-        std::fprintf(stderr, "usage: windowcheck --game PATH --work DIR [--renderer NAME] [--measure SECONDS]\n");
+        std::fprintf(stderr,
+                     "usage: windowcheck --game PATH --work DIR [--renderer NAME] [--measure SECONDS]\n");
         return 2;
     }
     if (!XvfbInstalled()) {
@@ -514,10 +528,11 @@ int main(int argc, char** argv) {
     // In the sanitizer build the window's system libraries (D-Bus, Mesa) keep a few allocations
     // to the end; the headless tests check the game's own memory.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    env.push_back(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
-    const std::vector<std::string> args = {o.game,    "--data-dir", o.work + "/data", "--ads",     "none",
-                                           "--seed",  "1",          "--lang",         "KOR",       "--script",
-                                           o.work + "/window.script", "--verbose"};
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
+                  "detect_leaks=0");
+    const std::vector<std::string> args = {
+        o.game, "--data-dir", o.work + "/data",          "--ads",    "none", "--seed", "1", "--lang",
+        "KOR",  "--script",   o.work + "/window.script", "--verbose"};
     auto started = Clock::now();
     if (!game.start(args, env, o.work + "/game.log")) {
         std::fprintf(stderr, "windowcheck: FAIL cannot start %s\n", o.game.c_str());
@@ -555,8 +570,11 @@ int main(int argc, char** argv) {
             if (check.waitFor("settings.ready") && check.findWindow()) {
                 CloseWindow(display, check.window);
                 const double took = game.waitExit(10.0);
-                if (took < 0) check.fail("the game still runs 10 s after its window was closed");
-                else std::printf("windowcheck: the game ended %.0f ms after its window was closed\n", took * 1000);
+                if (took < 0)
+                    check.fail("the game still runs 10 s after its window was closed");
+                else
+                    std::printf("windowcheck: the game ended %.0f ms after its window was closed\n",
+                                took * 1000);
                 std::ifstream in(o.work + "/data/setting.json");
                 std::string setting((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
                 if (setting.empty())
@@ -566,6 +584,24 @@ int main(int argc, char** argv) {
             }
             if (game.exited && !(WIFEXITED(game.status) && WEXITSTATUS(game.status) == 0))
                 check.fail("the game's exit status is " + std::to_string(game.status) + " (see game.log)");
+            // Started with --fullscreen, the window covers the display: there is no window manager
+            // here to carry out the request, so the game must do it itself.
+            Game full;
+            const std::string w = o.work;
+            std::ofstream(w + "/fullscreen.script")
+                << "wait 1.2\npause\nwait 0.1\ndump " + w + "/start.ready\nwait-file " + w +
+                       "/start.grabbed 120\nshot " + w + "/start.png\nquit\n";
+            std::vector<std::string> fullArgs = args;
+            fullArgs[10] = w + "/fullscreen.script";
+            fullArgs.push_back("--fullscreen");
+            if (full.start(fullArgs, env, w + "/game2.log")) {
+                check.game = &full;
+                check.compare("start", kScreenW, kScreenH);
+                if (full.waitExit(30.0) < 0) check.fail("the fullscreen game did not end");
+                full.kill();
+            } else {
+                check.fail("cannot start the game in fullscreen");
+            }
             code = check.failures ? 1 : 0;
             std::printf("windowcheck: %s in %.1f s (%s)\n", code ? "FAILED" : "passed", SecondsSince(started),
                         o.work.c_str());
@@ -578,7 +614,8 @@ int main(int argc, char** argv) {
     x.stop();
     if (code != 0) {
         std::ifstream log(o.work + "/game.log");
-        std::fprintf(stderr, "--- game.log\n%s", std::string((std::istreambuf_iterator<char>(log)), {}).c_str());
+        std::fprintf(stderr, "--- game.log\n%s",
+                     std::string((std::istreambuf_iterator<char>(log)), {}).c_str());
     }
     return code;
 }

@@ -41,7 +41,8 @@ void FitToDisplay(int& width, int& height) {
 // against 0.1 ms).
 bool IsSoftwareGL(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0) return false;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0)
+        return false;
     using GetString = const unsigned char* (*)(unsigned int);
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     constexpr unsigned int kGlRenderer = 0x1F01;
@@ -67,8 +68,8 @@ bool HasWindowManager(SDL_Window* window) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                          &format, &count, &after, &data) == Success &&
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                                          &type, &format, &count, &after, &data) == Success &&
                        type == XA_WINDOW && count == 1;
     if (data) XFree(data);
     return found;
@@ -105,8 +106,8 @@ bool SdlPlatform::init(const ApplicationOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, gl.stencil);
     int width = options.width, height = options.height;
     FitToDisplay(width, height);
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, SDL_WINDOW_RESIZABLE);
     if (!window_) {
         log("[Application] cannot open a window: %s", SDL_GetError());
         return false;
@@ -131,7 +132,8 @@ bool SdlPlatform::createRenderer() {
     } else if (!sdlRenderer_) {
         log("[Application] no accelerated renderer (%s); using the software renderer", SDL_GetError());
     }
-    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdlRenderer_)
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
     if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdlRenderer_) {
         log("[Application] cannot create a renderer: %s", SDL_GetError());

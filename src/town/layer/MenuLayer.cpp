@@ -30,8 +30,12 @@
 
 namespace {
 
-GameState* State() { return GameState::getInstance(); }
-std::string Text(const char* key) { return SystemText(key); }
+GameState* State() {
+    return GameState::getInstance();
+}
+std::string Text(const char* key) {
+    return SystemText(key);
+}
 
 // The row backgrounds: usable here, not usable here, a FINAL skill.
 const eng::Color3B kUsableColor = eng::Color3B::WHITE;
@@ -113,8 +117,8 @@ MenuLayer* MenuLayer::create(const std::vector<Character*>& members, EventLayer*
     return eng::CreateAutoreleased<MenuLayer>(members, eventLayer, playStory, callback);
 }
 
-bool MenuLayer::init(const std::vector<Character*>& members, EventLayer* eventLayer, const PlayStory& playStory,
-                     const Callback& callback) {
+bool MenuLayer::init(const std::vector<Character*>& members, EventLayer* eventLayer,
+                     const PlayStory& playStory, const Callback& callback) {
     if (!eng::Layer::init()) return false;
     members_ = members;
     event_ = eventLayer;
@@ -164,8 +168,9 @@ bool MenuLayer::BuildList() {
     listMenu_->setTag(kRowTag);
     const ResourceData& box = State()->GetResource("BOX");
     for (int i = 1; i <= rows_; ++i) {
-        eng::MenuItem* row = CreateScale9TextMenuItem(listMenu_, box, "", 0, 0, 24, eng::Size(w - kListLeft, kRowHeight),
-                                                      eng::Color3B::BLACK, 10, kRowTag + i);
+        eng::MenuItem* row =
+            CreateScale9TextMenuItem(listMenu_, box, "", 0, 0, 24, eng::Size(w - kListLeft, kRowHeight),
+                                     eng::Color3B::BLACK, 10, kRowTag + i);
         if (!row) return false;
         row->setAnchorPoint(eng::Vec2::ANCHOR_BOTTOM_LEFT);
         row->setPosition(eng::Vec2(kListLeft, h - kRowHeight * static_cast<float>(i)));
@@ -177,13 +182,15 @@ bool MenuLayer::BuildList() {
             label->setAnchorPoint(eng::Vec2(0.0f, 0.5f));
             label->setPosition(eng::Vec2(kTextLeft, kRowHeight * 0.66f));
         }
-        if (eng::Label* help = CreateLabel(row, "", kTextLeft, kRowHeight * 0.25f, kHelpSize, kHelpColor, 20, kHelpTag)) {
+        if (eng::Label* help =
+                CreateLabel(row, "", kTextLeft, kRowHeight * 0.25f, kHelpSize, kHelpColor, 20, kHelpTag)) {
             help->setAnchorPoint(eng::Vec2(0.0f, 0.5f));
             help->setName("help");
         }
         rowItems_.push_back(row);
     }
-    close_ = State()->CreateCommandButton(listMenu_, middle, 50, "COMMAND_CANCEL", Text("CLOSE"), eng::Size(170, 80));
+    close_ = State()->CreateCommandButton(listMenu_, middle, 50, "COMMAND_CANCEL", Text("CLOSE"),
+                                          eng::Size(170, 80));
     if (!close_) return false;
     close_->setName("close");
     close_->setTag(MODE_CLOSED);
@@ -210,13 +217,15 @@ bool MenuLayer::BuildInfo() {
     infoMenu_ = AddMenu(infoContainer_, 10);
     if (!infoMenu_) return false;
     infoMenu_->setName("menu");
-    infoBox_ = CreateScale9Sprite(infoContainer_, State()->GetResource("BOX"), 320, h - 50, kInfoWidth, kInfoHeight, 5, -1);
+    infoBox_ = CreateScale9Sprite(infoContainer_, State()->GetResource("BOX"), 320, h - 50, kInfoWidth,
+                                  kInfoHeight, 5, -1);
     if (!infoBox_) return false;
     infoBox_->setName("box");
     infoLabel_ = CreateLabel(infoBox_, "", kInfoWidth / 2, kInfoHeight / 2, 24, 20, -1);
     if (!infoLabel_) return false;
     infoLabel_->setName("text");
-    cancel_ = State()->CreateCommandButton(infoMenu_, 320, 50, "COMMAND_CANCEL", Text("CANCEL"), eng::Size(170, 80));
+    cancel_ = State()->CreateCommandButton(infoMenu_, 320, 50, "COMMAND_CANCEL", Text("CANCEL"),
+                                           eng::Size(170, 80));
     if (!cancel_) return false;
     cancel_->setName("cancel");
     cancel_->setCallback([this](eng::Ref* sender) { PushBack(sender); });
@@ -265,7 +274,7 @@ void MenuLayer::Refresh() {
         case MODE_ITEM_TARGET: {
             RefreshItem(MODE_CLOSED);
             const ItemData* data = item_ ? item_->GetData() : nullptr;
-            const int panelKind = !data                                      ? CharacterPanel::TYPE_GAUGE
+            const int panelKind = !data                                    ? CharacterPanel::TYPE_GAUGE
                                   : data->GetType() == ItemData::TYPE_BOOK ? CharacterPanel::TYPE_SKILL
                                   : data->GetType() == ItemData::TYPE_FOOD ? CharacterPanel::TYPE_SATIETY
                                                                            : CharacterPanel::TYPE_GAUGE;
@@ -321,7 +330,9 @@ void MenuLayer::Close() {
     Refresh();
 }
 
-void MenuLayer::ShowItemList(eng::Ref*) { ChangeMode(MODE_ITEM_LIST); }
+void MenuLayer::ShowItemList(eng::Ref*) {
+    ChangeMode(MODE_ITEM_LIST);
+}
 
 // --- lists ---
 
@@ -336,8 +347,10 @@ void MenuLayer::RefreshItemPageInfo(int count) {
     if (paged) pageLabel_->setString(Number2String(page_ + 1) + "/" + Number2String(info.count));
     std::string empty;
     if (count == 0) {
-        if (mode_ == MODE_WEAPON) empty = Text("NO_WEAPON");
-        else if (mode_ == MODE_ARMOR) empty = Text("NO_ARMOR");
+        if (mode_ == MODE_WEAPON)
+            empty = Text("NO_WEAPON");
+        else if (mode_ == MODE_ARMOR)
+            empty = Text("NO_ARMOR");
         else if (mode_ != MODE_SKILL_LIST && mode_ != MODE_SKILL_TARGET && mode_ != MODE_TEACH_SKILL)
             empty = Text("NO_ITEM");
     }
@@ -377,8 +390,8 @@ void MenuLayer::FillRow(eng::MenuItem* row, const std::string& icon, const std::
     }
     row->removeChildByTag(kIconTag);
     if (!icon.empty()) {
-        if (eng::Sprite* sprite = CreateSprite(row, State()->GetResource(icon), kTextLeft / 2, kRowHeight / 2, 15,
-                                               kIconTag))
+        if (eng::Sprite* sprite =
+                CreateSprite(row, State()->GetResource(icon), kTextLeft / 2, kRowHeight / 2, 15, kIconTag))
             FitSprite(sprite, kIconSize, kIconSize);
     }
 }
@@ -387,8 +400,8 @@ void MenuLayer::FillItemRows(const std::vector<Item*>& items) {
     ShowRows(static_cast<int>(items.size()), [&](eng::MenuItem* row, int index) {
         Item* item = items[static_cast<size_t>(index)];
         const bool usable = IsUsableItem(item) || mode_ == MODE_WEAPON || mode_ == MODE_ARMOR;
-        FillRow(row, ItemIcon(item), GetItemString(item), item->GetHelp(), usable ? kUsableColor : kDisabledColor,
-                item);
+        FillRow(row, ItemIcon(item), GetItemString(item), item->GetHelp(),
+                usable ? kUsableColor : kDisabledColor, item);
     });
 }
 
@@ -425,7 +438,8 @@ void MenuLayer::RefreshArmor(int listKind) {
 void MenuLayer::RefreshSkill(int listKind) {
     close_->setTag(listKind);
     // One row per skill place: the member's skills, then empty places up to the maximum.
-    const int places = member_ ? std::max(member_->GetSkillMax(), static_cast<int>(member_->GetSkillList().size())) : 0;
+    const int places =
+        member_ ? std::max(member_->GetSkillMax(), static_cast<int>(member_->GetSkillList().size())) : 0;
     ShowRows(places, [&](eng::MenuItem* row, int index) {
         const auto& skills = member_->GetSkillList();
         if (index >= static_cast<int>(skills.size())) {
@@ -438,11 +452,12 @@ void MenuLayer::RefreshSkill(int listKind) {
         if (kind_ == KIND_TOWER && data && data->GetType() == SkillData::TYPE_ACTIVE)
             text += "(SP :" + Number2String(data->GetSp()) + ")";
         // Healing is the one skill the town can use, so its row is not grey there.
-        const bool selectable = IsUsableSkill(skill) || mode_ == MODE_TEACH_SKILL || mode_ == MODE_FORGET_SKILL ||
+        const bool selectable = IsUsableSkill(skill) || mode_ == MODE_TEACH_SKILL ||
+                                mode_ == MODE_FORGET_SKILL ||
                                 (mode_ == MODE_SKILL_LIST && SkillID(skill) == "HEAL_MAGIC");
         const eng::Color3B color = data && data->GetType() == SkillData::TYPE_FINAL ? kFinalColor
-                                   : selectable                                      ? kUsableColor
-                                                                                     : kDisabledColor;
+                                   : selectable                                     ? kUsableColor
+                                                                                    : kDisabledColor;
         FillRow(row, SkillIcon(skill), text, skill->GetShortHelp(), color, skill);
     });
 }
@@ -460,7 +475,8 @@ std::string MenuLayer::GetItemString(const Item* item) const {
     std::string text = item->GetItemString();
     const ItemData* data = item->GetData();
     if (!data) return text;
-    if (mode_ == MODE_ARMOR && item->GetPoint() > 0) text += " (DEF + " + Number2String(item->GetPoint()) + ")";
+    if (mode_ == MODE_ARMOR && item->GetPoint() > 0)
+        text += " (DEF + " + Number2String(item->GetPoint()) + ")";
     if (mode_ == MODE_WEAPON) {
         const GameSystem* system = GameState::getSystem();
         const SkillData* skill = system ? system->FindSkillData(data->GetSkill()) : nullptr;
@@ -537,8 +553,10 @@ void MenuLayer::PushCharacterPanel(eng::Ref* sender) {
             State()->PlayEffect("MAGIC");
             SpendSp();
             const int cost = skill_->GetData() ? skill_->GetData()->GetSp() : 0;
-            if (member_->GetSp() < cost) ChangeMode(MODE_SKILL_LIST);
-            else Refresh();
+            if (member_->GetSp() < cost)
+                ChangeMode(MODE_SKILL_LIST);
+            else
+                Refresh();
             break;
         }
         case MODE_ITEM_TARGET:
@@ -583,8 +601,8 @@ void MenuLayer::UseItemOn(Character* target) {
             std::string text = Text("FULL_SKILL");
             ReplaceString(text, "{WHO}", name);
             return Warn(text);
-        } else if (SkillData* record = GameState::getSystem() ? GameState::getSystem()->FindSkillData(bookSkill_)
-                                                               : nullptr) {
+        } else if (SkillData* record =
+                       GameState::getSystem() ? GameState::getSystem()->FindSkillData(bookSkill_) : nullptr) {
             target->GetSkillList().push_back(std::make_unique<Skill>(record, 1));
             used = true;
         }
@@ -700,7 +718,9 @@ void MenuLayer::DungEvent(Character* member) {
     playStory_(page, [this] { StoryEnd(); });
 }
 
-void MenuLayer::StoryEnd() { RefreshPanel(); }
+void MenuLayer::StoryEnd() {
+    RefreshPanel();
+}
 
 void MenuLayer::ShowEvent(const std::string& eventId, const std::string& detail, int buttons) {
     if (!event_) return;
@@ -709,9 +729,12 @@ void MenuLayer::ShowEvent(const std::string& eventId, const std::string& detail,
     event_->SetEventID(eventId);
     event_->SetUnitTag(-1);
     event_->SetCallBack([this](eng::Ref* answer) { CloseEvent(answer); });
-    if (buttons == 0) event_->ShowOK();
-    else if (buttons == 1) event_->ShowYesNo();
-    else event_->ShowAdsYesNo();
+    if (buttons == 0)
+        event_->ShowOK();
+    else if (buttons == 1)
+        event_->ShowYesNo();
+    else
+        event_->ShowAdsYesNo();
 }
 
 void MenuLayer::CloseEvent(eng::Ref* answer) {

@@ -119,8 +119,8 @@ private:
     bool BuildList();
     bool BuildInfo();
     void ShowRows(int count, const std::function<void(eng::MenuItem* row, int index)>& fill);
-    void FillRow(eng::MenuItem* row, const std::string& icon, const std::string& text, const std::string& help,
-                 const eng::Color3B& color, void* userData);
+    void FillRow(eng::MenuItem* row, const std::string& icon, const std::string& text,
+                 const std::string& help, const eng::Color3B& color, void* userData);
     void FillItemRows(const std::vector<Item*>& items);
     void ShowTarget(const std::string& help, const char* questionKey, int cancelTo);
     void UseItemOn(Character* target);

@@ -1,0 +1,122 @@
+// The figures of a whole story run played by the bot, headless on SDL's software renderer at full
+// speed: the start to the first title frame (the catalog, fonts and atlases loaded), the run's wall
+// time, the peak resident memory and the slowest frame of every scene against the 16.7 ms budget.
+//   autoplay [--seed N] [--days N] [--window] [--data DIR] [--report FILE.csv]
+// --window measures the start in a real window instead (SDL's video driver, e.g. under Xvfb) and
+// plays no run.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "autoplay/Autoplay.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/core/ScriptRunner.h"
+#include "frame/AppDelegate.h"
+#include "frame/SceneManager.h"
+
+namespace {
+
+double Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux reports kilobytes
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    unsigned int seed = 1;
+    int days = 0;
+    bool window = false;
+    std::string data = (std::filesystem::temp_directory_path() / "hearthtower-bench-autoplay").string();
+    std::string report;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--seed" && i + 1 < argc) seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        else if (arg == "--days" && i + 1 < argc) days = std::atoi(argv[++i]);
+        else if (arg == "--window") window = true;
+        else if (arg == "--data" && i + 1 < argc) data = argv[++i];
+        else if (arg == "--report" && i + 1 < argc) report = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: autoplay [--seed N] [--days N] [--window] [--data DIR] [--report FILE.csv]\n");
+            return 2;
+        }
+    }
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+
+    const double start = Now();
+    eng::ApplicationOptions options;
+    options.backend = window ? "sdl" : "headless";
+    options.writablePath = data;
+    options.searchPaths = {HT_DEFAULT_ASSET_DIR};
+    eng::Application* app = eng::Application::getInstance();
+    if (!app->init(options)) {
+        std::fprintf(stderr, "autoplay: the %s backend did not start\n", options.backend.c_str());
+        return 1;
+    }
+    eng::ScriptRunner::setSceneIdHook([](eng::Scene* scene) { return SceneManager::SceneIdOf(scene); });
+    AppDelegate::Options appOptions;
+    appOptions.seed = seed;
+    appOptions.seeded = true;
+    appOptions.ads = "none";
+    appOptions.language = "ENG";
+    AppDelegate delegate(appOptions);
+    if (!delegate.applicationDidFinishLaunching()) return 1;
+
+    // The first frame that shows the title, drawn and presented.
+    int frames = 0;
+    while (frames < 600) {
+        app->runFrame();
+        ++frames;
+        eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+        if (scene && eng::ScriptRunner::sceneId(scene) == "0") break;
+    }
+    const double title = Now() - start;
+    std::printf("start_to_title_frame_%s: %.3f s\n", window ? "window" : "headless", title);
+    std::printf("start_to_title_frames: %d frames\n", frames);
+    if (window) {
+        app->shutdown();
+        return 0;
+    }
+
+    autoplay::Options bot;
+    bot.seed = seed;
+    bot.maxDays = days;
+    autoplay::Bot player(bot);
+    const double runStart = Now();
+    while (player.Tick()) {
+        if (!app->runFrame()) break;
+        player.AfterFrame();
+    }
+    const double wall = Now() - runStart;
+    delegate.applicationWillTerminate();
+    if (!report.empty()) {
+        const size_t dot = report.rfind('.');
+        player.Report().Write(report, (dot == std::string::npos ? report : report.substr(0, dot)) + ".png");
+    }
+    const autoplay::Result& result = player.GetResult();
+    std::printf("%s\n", player.SummaryLine().c_str());
+    std::printf("full_run_wall: %.1f s\n", wall);
+    std::printf("full_run_days: %d days\n", result.days);
+    std::printf("full_run_frames: %ld frames\n", result.frames);
+    std::printf("full_run_game_time: %.0f s\n", result.frames / 60.0);
+    std::printf("peak_rss: %.1f MB\n", PeakMegabytes());
+    for (const auto& [scene, seconds] : result.slowestFrame)
+        std::printf("slowest_frame_scene_%s: %.2f ms (budget 16.7 ms)\n", scene.c_str(), seconds * 1000.0);
+    for (const auto& [scene, seconds] : result.slowestSwitch)
+        std::printf("slowest_switch_to_scene_%s: %.2f ms\n", scene.c_str(), seconds * 1000.0);
+    app->shutdown();
+    return result.ok() ? 0 : 3;
+}

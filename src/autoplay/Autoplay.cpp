@@ -1,0 +1,676 @@
+#include "autoplay/Autoplay.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "catalog/CharacterData.h"
+#include "catalog/UnitData.h"
+#include "dungeon/grid/Unit.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/core/ScriptRunner.h"
+#include "engine/core/TransitionFade.h"
+#include "frame/core/GameState.h"
+#include "state/Character.h"
+#include "state/GameData.h"
+
+namespace autoplay {
+
+namespace {
+
+constexpr int kSettleFrames = 6;       // after a press, for the screen to answer
+constexpr int kIdleFrames = 4;         // between looks at a screen that is busy
+constexpr int kIgnoredLimit = 2;       // presses a screen may ignore before the bot gives up on one
+constexpr long kStuckDayFrames = 60L * 60 * 8;   // eight minutes of game time without a new day
+constexpr long kFramesPerDay = 60L * 60 * 3;     // the global cap: three minutes of game time a day
+
+double Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+GameData* Game() { return GameState::getGame(); }
+
+int Asset(const char* name) {
+    GameData* game = Game();
+    return game ? game->GetAsset(name) : 0;
+}
+
+int HpPercent(const Character& member) {
+    const int max = member.GetHpMax();
+    return max > 0 ? member.GetHp() * 100 / max : 0;
+}
+
+std::string IdOf(const Character& member) { return member.GetData() ? member.GetData()->GetID() : std::string(); }
+
+bool IsScene(const Screen& screen, const char* id) { return screen.sceneId == id; }
+
+// The visible nodes whose names begin with the prefix, with their centres on the frame.
+std::vector<std::pair<eng::Node*, eng::Vec2>> VisibleNodes(eng::Node* root, const std::string& prefix) {
+    std::vector<std::pair<eng::Node*, eng::Vec2>> found;
+    std::vector<eng::Node*> stack{root};
+    while (!stack.empty()) {
+        eng::Node* node = stack.back();
+        stack.pop_back();
+        if (!node || !node->isVisible()) continue;
+        if (node->getName().compare(0, prefix.size(), prefix) == 0) {
+            const eng::Size& size = node->getContentSize();
+            found.emplace_back(node, node->convertToWorldSpace(eng::Vec2(size.width * 0.5f, size.height * 0.5f)));
+        }
+        for (eng::Node* child : node->getChildren()) stack.push_back(child);
+    }
+    return found;
+}
+
+}  // namespace
+
+Bot::Bot(const Options& options) : options_(options), rng_(options.seed ^ 0x5bd1e995u) {
+    if (options_.frameCap <= 0)
+        options_.frameCap = kFramesPerDay * (options_.maxDays > 0 ? options_.maxDays + 2 : 190);
+    startSeconds_ = Now();
+    resume_ = !options_.challenge &&
+              eng::FileUtils::getInstance()->isFileExist(eng::FileUtils::getInstance()->getWritablePath() + "game0.sav");
+}
+
+int Bot::Random(int n) { return n <= 1 ? 0 : static_cast<int>(rng_() % static_cast<unsigned>(n)); }
+
+void Bot::Finish(const std::string& outcome, const std::string& detail) {
+    if (finished_) return;
+    finished_ = true;
+    result_.outcome = outcome;
+    result_.detail = detail;
+    result_.frames = frames_;
+    result_.seconds = Now() - startSeconds_;
+    if (GameData* game = Game()) {
+        result_.gold = game->GetAsset("GOLD");
+        result_.levels.clear();
+        for (auto& member : game->GetFamily()) result_.levels.push_back(member->GetLevel());
+    }
+    if (lastTurn_ >= 0 && !report_.Members().empty()) RecordDay(lastTurn_);
+    eng::log("[Autoplay] %s: %s", outcome.c_str(), detail.c_str());
+}
+
+void Bot::RecordDay(int turn) {
+    GameData* game = Game();
+    if (!game) return;
+    DayRow row;
+    row.turn = turn;
+    row.nation = game->GetAsset("NATION");
+    row.gold = game->GetAsset("GOLD");
+    for (auto& member : game->GetFamily()) {
+        row.levels.push_back(member->GetLevel());
+        row.hp.push_back(member->GetHp());
+        row.love.push_back(member->GetLove());
+    }
+    row.activity = plan_.empty() ? "story" : plan_;
+    row.floor = floorToday_;
+    if (!report_.Rows().empty() && report_.Rows().back().turn == turn) return;
+    report_.Add(row);
+}
+
+// Follows the run through what the screens and the run's counters show.
+void Bot::Track(const Screen& screen) {
+    GameData* game = Game();
+    const bool inRun = game && game->GetMe();
+    if (screen.sceneId != lastScene_) {
+        if (!lastScene_.empty()) eng::log("[Autoplay] scene %s -> %s", lastScene_.c_str(), screen.sceneId.c_str());
+        lastScene_ = screen.sceneId;
+    }
+    if (!started_ && inRun && (IsScene(screen, "6") || IsScene(screen, "7")) && !options_.challenge) {
+        started_ = true;
+        std::vector<std::string> ids;
+        for (auto& member : game->GetFamily()) ids.push_back(IdOf(*member));
+        report_.SetMembers(ids);
+        lastTurn_ = game->GetAsset("TURN");
+        turnSince_ = frames_;
+        if (resume_) {
+            result_.resumedDay = lastTurn_;
+            eng::log("[Autoplay] resumed the run saved on day %d", lastTurn_);
+        }
+    }
+    if (options_.challenge) {
+        // The climb itself (scene 14) may not be open yet: the selection then says so.
+        if (IsScene(screen, "14")) started_ = true;
+        if ((IsScene(screen, "15") || IsScene(screen, "0")) && (screen.Shows("warning") || screen.Shows("unavailable"))) {
+            result_.notes.push_back("the challenge climb is not open yet");
+            Finish("not open", "the challenge climb (scene 14) is not open yet");
+        }
+        return;
+    }
+    if (!started_) return;
+    if (inRun) {
+        const int turn = game->GetAsset("TURN");
+        if (IsScene(screen, "3")) {
+            floorToday_ = std::max(floorToday_, game->GetAsset("LAST_FLOOR"));
+            result_.bestFloor = std::max(result_.bestFloor, floorToday_);
+        }
+        if (turn != lastTurn_) {
+            RecordDay(lastTurn_);
+            if (floorToday_ > 0) ++result_.floorsClimbed;
+            lastTurn_ = turn;
+            turnSince_ = frames_;
+            floorToday_ = 0;
+            result_.days = turn;
+            plan_.clear();
+            failedPlans_.clear();
+            triedMembers_.clear();
+            buys_ = 0;
+        }
+        if (options_.maxDays > 0 && turn >= options_.maxDays) {
+            Finish("day cap", "played " + std::to_string(turn) + " days");
+            return;
+        }
+    }
+    if (IsScene(screen, "12")) sawNewFame_ = true;
+    if (IsScene(screen, "11") || (sawNewFame_ && IsScene(screen, "0"))) {
+        if (game && game->GetMe()) result_.ending = std::to_string(game->GetMe()->GetEnding());
+        Finish("ending", "the hall of fame after day " + std::to_string(result_.days));
+        return;
+    }
+    if (IsScene(screen, "0")) Finish("game over", "back at the title on day " + std::to_string(result_.days));
+}
+
+bool Bot::Tried(const Screen& screen, const std::string& key) const {
+    auto it = ignored_.find({screen.signature, key});
+    return it != ignored_.end() && it->second >= kIgnoredLimit;
+}
+
+Bot::Act Bot::Tap(const Tappable* item) const {
+    Act act;
+    if (!item) return act;
+    act.kind = Act::TAP;
+    act.key = item->path;
+    act.at = item->at;
+    return act;
+}
+
+Bot::Act Bot::Wait(int frames) const {
+    Act act;
+    act.kind = Act::WAIT;
+    act.frames = frames;
+    return act;
+}
+
+// The first candidate this screen has not ignored.
+Bot::Act Bot::Pick(const Screen& screen, const std::vector<const Tappable*>& candidates) {
+    for (const Tappable* item : candidates)
+        if (item && !Tried(screen, item->path)) return Tap(item);
+    return Act{};
+}
+
+Bot::Act Bot::Monkey(const Screen& screen, bool allowBack) {
+    if (allowBack && Random(8) == 0) {
+        Act act;
+        act.kind = Act::BACK;
+        act.key = "back";
+        return act;
+    }
+    if (screen.items.empty()) return Wait(kIdleFrames);
+    return Tap(&screen.items[static_cast<size_t>(Random(static_cast<int>(screen.items.size())))]);
+}
+
+Bot::Act Bot::Anything(const Screen& screen, const std::set<std::string>& avoid) {
+    std::vector<const Tappable*> choices;
+    for (const Tappable& item : screen.items)
+        if (!avoid.count(item.name) && !Tried(screen, item.path)) choices.push_back(&item);
+    if (choices.empty()) return Act{};
+    return Tap(choices[static_cast<size_t>(Random(static_cast<int>(choices.size())))]);
+}
+
+void Bot::Apply(const Act& act) {
+    auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    lastKey_ = act.kind == Act::WAIT || act.kind == Act::NONE ? std::string() : act.key;
+    switch (act.kind) {
+        case Act::TAP:
+            eng::log("[Autoplay] day %d scene %s: tap %s", lastTurn_, lastScene_.c_str(), act.key.c_str());
+            dispatcher->dispatchTouch(eng::EventTouch::EventCode::BEGAN, 0, act.at);
+            touchDown_ = true;
+            touchAt_ = act.at;
+            waitFrames_ = kSettleFrames;
+            break;
+        case Act::BACK:
+            eng::log("[Autoplay] day %d scene %s: back", lastTurn_, lastScene_.c_str());
+            dispatcher->dispatchKey(eng::EventKeyboard::KeyCode::KEY_BACK, true);
+            dispatcher->dispatchKey(eng::EventKeyboard::KeyCode::KEY_BACK, false);
+            waitFrames_ = kSettleFrames;
+            break;
+        case Act::WAIT:
+            waitFrames_ = std::max(1, act.frames);
+            break;
+        case Act::NONE:
+            waitFrames_ = kIdleFrames;
+            break;
+    }
+}
+
+bool Bot::Tick() {
+    if (finished_) return false;
+    ++frames_;
+    if (touchDown_) {
+        // The finger lifts one frame after it went down, where it went down.
+        touchDown_ = false;
+        eng::Director::getInstance()->getEventDispatcher()->dispatchTouch(eng::EventTouch::EventCode::ENDED, 0,
+                                                                          touchAt_);
+        return true;
+    }
+    if (waitFrames_ > 0) {
+        --waitFrames_;
+        return true;
+    }
+    if (frames_ > options_.frameCap) {
+        Finish("frame cap", "no end after " + std::to_string(frames_) + " frames");
+        return false;
+    }
+    const Screen screen = Screen::Read();
+    Track(screen);
+    if (finished_) return false;
+    if (!screen.scene || screen.sceneId == "fade") {
+        waitFrames_ = kIdleFrames;
+        return true;
+    }
+    if (screen.signature != lastSignature_) {
+        sameSince_ = frames_;
+        fallbacks_ = 0;
+    } else if (!lastKey_.empty()) {
+        // The last press changed nothing on this screen.
+        ++ignored_[{screen.signature, lastKey_}];
+    }
+    lastSignature_ = screen.signature;
+    if (started_ && frames_ - turnSince_ > kStuckDayFrames) {
+        std::string seen;
+        for (const Tappable& item : screen.items) seen += " [" + item.path + "]";
+        for (const std::string& text : screen.texts) seen += " '" + text.substr(0, 40) + "'";
+        eng::log("[Autoplay] the stuck screen:%s", seen.c_str());
+        Finish("stuck", "day " + std::to_string(lastTurn_) + " did not end; scene " + screen.sceneId);
+        return false;
+    }
+
+    Act act;
+    if (options_.monkey > 0.0 && std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < options_.monkey)
+        act = Monkey(screen, !IsScene(screen, "0") && !IsScene(screen, "6"));
+    else
+        act = Decide(screen);
+    if (frames_ - sameSince_ > options_.decisionFrames) {
+        // The screen has not changed for the whole budget: another way, then the back key, then
+        // anything visible; the stuck check above ends the run if nothing helps.
+        ++fallbacks_;
+        sameSince_ = frames_;
+        eng::log("[Autoplay] scene %s unchanged for %d frames (fallback %d)", screen.sceneId.c_str(),
+                 options_.decisionFrames, fallbacks_);
+        if (fallbacks_ % 3 == 2 && !IsScene(screen, "0")) {
+            act = Act{};
+            act.kind = Act::BACK;
+            act.key = "back";
+        } else {
+            act = Monkey(screen, false);
+        }
+    }
+    Apply(act);
+    return true;
+}
+
+void Bot::AfterFrame() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    std::string id = scene ? eng::ScriptRunner::sceneId(scene) : std::string("none");
+    if (dynamic_cast<eng::TransitionFade*>(scene)) id = "fade";
+    // A frame that builds the next scene is counted apart from the scene's own frames.
+    auto& table = id == frameScene_ ? result_.slowestFrame : result_.slowestSwitch;
+    double& slowest = table[id];
+    slowest = std::max(slowest, eng::Director::getInstance()->getLastWorkSeconds());
+    frameScene_ = id;
+}
+
+// ---------------------------------------------------------------- decisions
+
+Bot::Act Bot::Decide(const Screen& screen) {
+    Act act = Overlays(screen);
+    if (act.kind != Act::NONE) return act;
+    const std::string& id = screen.sceneId;
+    if (id == "0") act = Title(screen);
+    else if (id == "6") act = Town(screen);
+    else if (id == "3") act = Tower(screen);
+    else if (id == "8" || id == "9" || id == "13") act = Festival(screen);
+    else if (id == "4" || id == "5" || id == "7") act = Wait(kIdleFrames);
+    else if (id == "15" && !options_.challenge) act = Anything(screen, {"back"});
+    else act = Anything(screen, {"back", "quit", "cancel", "CANCEL"});
+    if (act.kind == Act::NONE) act = Wait(kIdleFrames);
+    return act;
+}
+
+// What covers a screen, in whatever scene: questions, story pages, battles, message boxes.
+Bot::Act Bot::Overlays(const Screen& screen) {
+    std::vector<const Tappable*> order;
+    // Every page is read: the skip question is answered no.
+    order.push_back(screen.Find("CANCEL", "skip_question"));
+    order.push_back(screen.Find("OK", "town_out_question"));
+    order.push_back(screen.Find("howto_ok"));
+    // A story's choice: either, as a player would.
+    std::vector<const Tappable*> selects = screen.FindPrefix("select", "story_menu");
+    if (!selects.empty()) order.push_back(selects[static_cast<size_t>(Random(static_cast<int>(selects.size())))]);
+    order.push_back(Random(6) == 0 ? screen.Find("no", "story_menu") : screen.Find("yes", "story_menu"));
+    order.push_back(screen.Find("yes", "story_menu"));
+    order.push_back(screen.Find("no", "story_menu"));
+    order.push_back(screen.Find("fight"));
+    order.push_back(screen.Find("continue", "story_menu"));
+    // Message boxes and the event prompts.
+    for (const char* key : {"CLOSE", "OK", "YES"}) order.push_back(screen.Find(key));
+    return Pick(screen, order);
+}
+
+Bot::Act Bot::Title(const Screen& screen) {
+    if (options_.challenge) return Pick(screen, {screen.Find("start", "menu"), screen.Find("continue", "menu")});
+    // A run killed before goes on from its daily save (slot 0), as a player would load it.
+    if (resume_) {
+        if (screen.Shows("load_screen")) return Pick(screen, {screen.Find("slot0", "load_screen")});
+        return Pick(screen, {screen.Find("load_story", "menu")});
+    }
+    return Pick(screen, {screen.Find("new_story", "menu")});
+}
+
+std::vector<std::string> Bot::FamilyByLevel(bool strongestFirst, int minHpPercent) const {
+    std::vector<const Character*> members;
+    if (GameData* game = Game())
+        for (auto& member : game->GetFamily())
+            if (HpPercent(*member) >= minHpPercent) members.push_back(member.get());
+    std::stable_sort(members.begin(), members.end(), [strongestFirst](const Character* a, const Character* b) {
+        return strongestFirst ? a->GetLevel() > b->GetLevel() : a->GetLevel() < b->GetLevel();
+    });
+    std::vector<std::string> ids;
+    for (const Character* member : members) ids.push_back(IdOf(*member));
+    return ids;
+}
+
+// The day's activity: rest when tired, the festival on its day, the tower now and then with a
+// strong party, work when the purse is thin, downtown for potions and food, else train and study.
+std::string Bot::ChoosePlan(const Screen& screen) {
+    GameData* game = Game();
+    if (!game || !game->GetMe()) return "REST";
+    const int turn = game->GetAsset("TURN");
+    const int gold = game->GetAsset("GOLD");
+    int tired = 0, total = 0, bestLevel = 0;
+    for (auto& member : game->GetFamily()) {
+        ++total;
+        if (HpPercent(*member) < 50) ++tired;
+        bestLevel = std::max(bestLevel, member->GetLevel());
+    }
+    std::vector<std::string> plans;
+    if (screen.Find("FESTIVAL", "main") && festivalTurn_ != turn) plans.push_back("FESTIVAL");
+    if (HpPercent(*game->GetMe()) < 40 || tired * 2 > total) plans.push_back("REST");
+    if (turn >= 6 && turn % 5 == 4 && FamilyByLevel(true, 60).size() >= 3) plans.push_back("TOWER");
+    if (gold < 400 || turn % 4 == 3) plans.push_back("ALBA");
+    if ((turn % 9 == 7 && gold >= 600) || (turn % 3 == 1 && gold >= 2000)) plans.push_back("TOWN");
+    plans.push_back(turn % 2 == 0 ? "TRAINING" : "STUDY");
+    plans.push_back(turn % 2 == 0 ? "STUDY" : "TRAINING");
+    plans.push_back("ALBA");
+    plans.push_back("REST");
+    for (const std::string& plan : plans)
+        if (!failedPlans_.count(plan)) return plan;
+    return "REST";
+}
+
+Bot::Act Bot::Town(const Screen& screen) {
+    if (screen.Shows("downtown")) return Downtown(screen);
+    if (const Tappable* rest = screen.Find("REST", "main")) {
+        // The main menu: the day's command.
+        (void)rest;
+        const int turn = Asset("TURN");
+        if (planTurn_ == turn && !plan_.empty() && screen.signature == lastSignature_ && lastKey_.find(plan_) != std::string::npos)
+            failedPlans_.insert(plan_);
+        plan_ = ChoosePlan(screen);
+        planTurn_ = turn;
+        if (plan_ == "FESTIVAL") festivalTurn_ = turn;
+        triedMembers_.clear();
+        buys_ = 0;
+        Act act = Tap(screen.Find(plan_, "main"));
+        if (act.kind == Act::NONE) failedPlans_.insert(plan_);
+        return act;
+    }
+    if (screen.Find("ok", "strip") || screen.Find("cancel", "strip") || screen.Find("close", "strip"))
+        return TownQuestion(screen);
+    return Wait(kIdleFrames);  // an activity, the calendar or a story on its way
+}
+
+Bot::Act Bot::TownQuestion(const Screen& screen) {
+    const Tappable* ok = screen.Find("ok", "strip");
+    const Tappable* cancel = screen.Find("cancel", "strip");
+    const Tappable* close = screen.Find("close", "strip");
+    const auto give_up = [&]() {
+        failedPlans_.insert(plan_);
+        return Pick(screen, {cancel, close});
+    };
+    const auto members = [&](bool strongest, int minHp) {
+        std::vector<const Tappable*> found;
+        for (const std::string& id : FamilyByLevel(strongest, minHp))
+            if (!triedMembers_.count(id)) found.push_back(screen.Find(id, "family"));
+        return found;
+    };
+    // A plan given up today goes all the way back to the main menu.
+    if (failedPlans_.count(plan_)) return Pick(screen, {cancel, close});
+    if (plan_ == "REST" || plan_ == "FESTIVAL" || plan_ == "TOWN") return ok ? Tap(ok) : give_up();
+    if (plan_ == "TRAINING" || plan_ == "STUDY") {
+        if (plan_ == "STUDY" && screen.Shows("skills") && !screen.Shows("family")) {
+            std::vector<const Tappable*> skills = screen.FindPrefix("skill", "skills");
+            if (skills.empty()) return give_up();
+            std::shuffle(skills.begin(), skills.end(), rng_);
+            Act act = Pick(screen, skills);
+            return act.kind == Act::NONE ? give_up() : act;
+        }
+        if (ok) return Tap(ok);
+        for (const Tappable* member : members(false, 30)) {
+            if (!member || Tried(screen, member->path)) continue;
+            triedMembers_.insert(member->name);
+            return Tap(member);
+        }
+        return give_up();
+    }
+    if (plan_ == "ALBA") {
+        if (ok) return Tap(ok);
+        GameData* game = Game();
+        const bool strong = game && game->GetMe() && game->GetMe()->GetHp() >= 80;
+        Act act = Pick(screen, {screen.Find(strong ? "ALBA1" : "ALBA2"), screen.Find(strong ? "ALBA2" : "ALBA1")});
+        return act.kind == Act::NONE ? give_up() : act;
+    }
+    if (plan_ == "TOWER") {
+        // The three strongest who are fit, and nobody else.
+        std::vector<std::string> wanted = FamilyByLevel(true, 60);
+        if (wanted.size() > 3) wanted.resize(3);
+        GameData* game = Game();
+        if (game)
+            for (auto& member : game->GetFamily()) {
+                const std::string id = IdOf(*member);
+                const bool want = std::find(wanted.begin(), wanted.end(), id) != wanted.end();
+                const bool checked = screen.ShowsPath("panel_" + id + "/check");
+                if (want != checked && !triedMembers_.count(id)) {
+                    triedMembers_.insert(id);
+                    if (const Tappable* panel = screen.Find(id, "family")) return Tap(panel);
+                }
+            }
+        return ok ? Tap(ok) : give_up();
+    }
+    return Pick(screen, {cancel, close, ok});
+}
+
+Bot::Act Bot::Downtown(const Screen& screen) {
+    const int gold = Asset("GOLD");
+    // Screens the bot has no business on are closed again.
+    for (const char* layer : {"sell_layer", "forge_layer", "upgrade_layer"})
+        if (screen.Shows(layer)) {
+            Act act = Pick(screen, {screen.Find("close", layer), screen.Find("ok", "keypad")});
+            if (act.kind != Act::NONE) return act;
+        }
+    if (screen.Shows("shop_layer")) {
+        if (buys_ < 4 && gold >= 500) {
+            std::vector<const Tappable*> stock = screen.FindPrefix("stock", "shop_layer");
+            stock.erase(std::remove_if(stock.begin(), stock.end(),
+                                       [](const Tappable* t) { return t->name == "stock_prev" || t->name == "stock_next"; }),
+                        stock.end());
+            if (!stock.empty()) {
+                ++buys_;
+                return Tap(stock[static_cast<size_t>(Random(static_cast<int>(stock.size())))]);
+            }
+        }
+        if (const Tappable* buy = screen.Find("buy", "shop_layer")) {
+            buys_ = 9;
+            return Tap(buy);
+        }
+        return Pick(screen, {screen.Find("close", "shop_layer"), screen.Find("clear", "shop_layer")});
+    }
+    if (buys_ == 0 && gold >= 500) {
+        Act act = Pick(screen, {screen.Find("shop_buy", "downtown"), screen.Find("shop", "downtown")});
+        if (act.kind != Act::NONE) return act;
+    }
+    return Pick(screen, {screen.Find("main", "downtown"), screen.Find("back", "downtown")});
+}
+
+// One tower floor: fight what stands next to the party, take the stair, pick up what lies about,
+// and go home when the party is worn out.
+Bot::Act Bot::Tower(const Screen& screen) {
+    if (screen.Find("fight", "battle")) return Tap(screen.Find("fight", "battle"));
+    GameData* game = Game();
+    int worn = 0, party = 0;
+    if (game)
+        for (Character* member : game->GetDungeonInfo().party) {
+            ++party;
+            if (HpPercent(*member) < 25) ++worn;
+        }
+    if (party > 0 && worn * 2 >= party) {
+        Act act = Pick(screen, {screen.Find("quit", "buttons")});
+        if (act.kind != Act::NONE) return act;
+    }
+    // The figures on the map, as drawn.
+    std::vector<const Unit*> units;
+    const Unit* hero = nullptr;
+    std::vector<eng::Node*> stack{screen.scene};
+    while (!stack.empty()) {
+        eng::Node* node = stack.back();
+        stack.pop_back();
+        if (!node->isVisible()) continue;
+        if (auto* unit = dynamic_cast<const Unit*>(node)) {
+            if (unit->getName() == "hero") hero = unit;
+            else if (unit->IsLive() && unit->GetData()) units.push_back(unit);
+        }
+        for (eng::Node* child : node->getChildren()) stack.push_back(child);
+    }
+    const auto tileOf = [&](int x, int y) { return screen.Find("tile_" + std::to_string(x) + "_" + std::to_string(y), "tiles"); };
+    std::vector<const Tappable*> order;
+    if (hero) {
+        const int hx = hero->GetMapX(), hy = hero->GetMapY();
+        const auto distance = [&](const Unit* u) { return std::abs(u->GetMapX() - hx) + std::abs(u->GetMapY() - hy); };
+        std::stable_sort(units.begin(), units.end(), [&](const Unit* a, const Unit* b) { return distance(a) < distance(b); });
+        const auto add = [&](UnitData::Type type, int maxDistance) {
+            for (const Unit* u : units)
+                if (u->GetData()->GetType() == type && distance(u) <= maxDistance) order.push_back(tileOf(u->GetMapX(), u->GetMapY()));
+        };
+        add(UnitData::TYPE_ENEMY, 1);
+        add(UnitData::TYPE_ITEM, 2);
+        add(UnitData::TYPE_STAIR, 99);
+        add(UnitData::TYPE_ITEM, 99);
+        add(UnitData::TYPE_DOOR, 99);
+        add(UnitData::TYPE_ENEMY, 99);
+        add(UnitData::TYPE_NPC, 99);
+    }
+    Act act = Pick(screen, order);
+    if (act.kind != Act::NONE) return act;
+    // Nothing known to head for: any cell of the floor not tried yet, then the way home.
+    std::vector<const Tappable*> tiles = screen.FindPrefix("tile_", "tiles");
+    if (!tiles.empty()) {
+        std::shuffle(tiles.begin(), tiles.end(), rng_);
+        act = Pick(screen, tiles);
+        if (act.kind != Act::NONE) return act;
+    }
+    return Pick(screen, {screen.Find("cancel", "buttons"), screen.Find("quit", "buttons")});
+}
+
+Bot::Act Bot::Festival(const Screen& screen) {
+    if (IsScene(screen, "9") && !screen.FindPrefix("lane", "lanes").empty()) {
+        // The boat race: keep to a lane with no vortex ahead, and change lanes only to dodge one.
+        const auto boats = VisibleNodes(screen.scene, "boat");
+        const auto lanes = screen.FindPrefix("lane", "lanes");
+        if (boats.empty()) return Wait(kIdleFrames);
+        const eng::Vec2 boat = boats.front().second;
+        const auto laneOf = [&](float y) {
+            const Tappable* best = nullptr;
+            for (const Tappable* lane : lanes) {
+                const float half = lane->node->getContentSize().height * 0.5f;
+                if (std::abs(lane->at.y - y) <= half) best = lane;
+            }
+            return best;
+        };
+        std::map<const Tappable*, float> danger;  // the nearest vortex ahead in each lane
+        for (const auto& [node, at] : VisibleNodes(screen.scene, "vortex")) {
+            (void)node;
+            const float ahead = at.x - boat.x;
+            if (ahead < -40.0f || ahead > 520.0f) continue;
+            if (const Tappable* lane = laneOf(at.y)) {
+                auto it = danger.find(lane);
+                if (it == danger.end() || ahead < it->second) danger[lane] = ahead;
+            }
+        }
+        const Tappable* mine = laneOf(boat.y);
+        if (mine && !danger.count(mine)) return Wait(kIdleFrames);
+        const Tappable* best = nullptr;
+        float bestScore = -1e9f;
+        for (const Tappable* lane : lanes) {
+            const float ahead = danger.count(lane) ? danger[lane] : 10000.0f;
+            const float score = ahead - (mine ? std::abs(lane->at.y - mine->at.y) * 0.1f : 0.0f);
+            if (score > bestScore) {
+                bestScore = score;
+                best = lane;
+            }
+        }
+        return best && best != mine ? Tap(best) : Wait(kIdleFrames);
+    }
+    std::vector<const Tappable*> moves;
+    for (const char* prefix : {"lane", "hand", "cell"})
+        for (const Tappable* item : screen.FindPrefix(prefix)) moves.push_back(item);
+    if (!moves.empty()) return Tap(moves[static_cast<size_t>(Random(static_cast<int>(moves.size())))]);
+    return Anything(screen, {"quit", "cancel", "back", "help"});
+}
+
+// ---------------------------------------------------------------- a whole run
+
+std::string Bot::SummaryLine() const {
+    std::string levels;
+    for (int level : result_.levels) levels += (levels.empty() ? "" : "/") + std::to_string(level);
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "autoplay: seed %u %s, %d days, ending %s, levels %s, gold %d, floors %d climbs best %d, "
+                  "%.1f s (%ld frames)%s, %s: %s",
+                  options_.seed, options_.challenge ? "challenge" : "story", result_.days,
+                  result_.ending.empty() ? "none" : result_.ending.c_str(), levels.empty() ? "-" : levels.c_str(),
+                  result_.gold, result_.floorsClimbed, result_.bestFloor, result_.seconds, result_.frames,
+                  result_.resumedDay >= 0 ? (", resumed on day " + std::to_string(result_.resumedDay)).c_str() : "",
+                  result_.outcome.c_str(), result_.detail.c_str());
+    return line;
+}
+
+int Bot::Run(eng::ApplicationProtocol& delegate, const Options& options) {
+    eng::Application* app = eng::Application::getInstance();
+    Bot bot(options);
+    if (!delegate.applicationDidFinishLaunching()) {
+        std::fprintf(stderr, "autoplay: the game did not start\n");
+        return 1;
+    }
+    while (true) {
+        if (!bot.Tick()) break;
+        if (!app->runFrame()) {
+            bot.Finish("quit", "the game ended its frame loop");
+            break;
+        }
+        bot.AfterFrame();
+    }
+    delegate.applicationWillTerminate();
+    if (!options.reportCsv.empty() || !options.reportPng.empty())
+        bot.Report().Write(options.reportCsv, options.reportPng);
+    std::printf("%s\n", bot.SummaryLine().c_str());
+    std::fflush(stdout);
+    return bot.GetResult().ok() ? 0 : 3;
+}
+
+}  // namespace autoplay

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "autoplay/RunReport.h"
+#include "autoplay/Screen.h"
+
+namespace eng {
+class ApplicationProtocol;
+}
+
+namespace autoplay {
+
+// What the bot is asked to play.
+struct Options {
+    unsigned int seed = 1;
+    bool challenge = false;       // a challenger's climb instead of a story run
+    int maxDays = 0;              // stop after this many days (0: play the whole run)
+    long frameCap = 0;            // the global cap on frames (0: a cap fitting the run)
+    int decisionFrames = 900;     // frames one screen may stay unchanged before the bot tries another way
+    double monkey = 0.0;          // share of decisions that press anything visible (the soak's monkey)
+    std::string reportCsv;        // the per-day report ("" none)
+    std::string reportPng;        // the picture of its curves ("" none)
+};
+
+// How a run ended.
+struct Result {
+    std::string outcome;          // "ending", "game over", "day cap", "stuck", "frame cap", "not open", "quit"
+    std::string detail;           // what the bot saw when it stopped
+    std::string ending;           // the ending reached ("" none)
+    int days = 0;
+    int gold = 0;
+    int bestFloor = 0;
+    int floorsClimbed = 0;
+    int resumedDay = -1;          // the day of the daily save the run went on from (-1: a new run)
+    std::vector<int> levels;
+    long frames = 0;
+    double seconds = 0.0;
+    std::map<std::string, double> slowestFrame;   // per scene ID, in seconds
+    std::map<std::string, double> slowestSwitch;  // the frames that built that scene
+    std::vector<std::string> notes;              // screens that were not open yet, faults seen
+    bool ok() const { return outcome == "ending" || outcome == "day cap"; }
+};
+
+// Plays the game as a player would: it reads the running scene (its buttons, texts and visible
+// nodes, and the run's counters for its choices) and presses buttons through the engine's input
+// dispatcher, or the back key, one decision at a time between frames. It never calls the game
+// behind its screens. A screen that does not react to a press makes it try another way, a screen
+// that stays the same too long makes it note that and end the run, so it never hangs.
+class Bot {
+public:
+    explicit Bot(const Options& options);
+
+    // Before each frame. Answers false once the run is over.
+    bool Tick();
+    // After each frame: notes the frame's time for the running scene.
+    void AfterFrame();
+    bool Finished() const { return finished_; }
+    const Result& GetResult() const { return result_; }
+    const RunReport& Report() const { return report_; }
+    // seed, days played, ending, levels, gold, floors, time taken.
+    std::string SummaryLine() const;
+
+    // Plays a whole run on an initialised Application: the delegate's start, frames until the bot
+    // or the game ends, the delegate's end; writes the report and prints the summary line.
+    // Answers the exit code (0 when the run reached an ending or its day cap).
+    static int Run(eng::ApplicationProtocol& delegate, const Options& options);
+
+private:
+    struct Act {
+        enum Kind { NONE, TAP, BACK, WAIT } kind = NONE;
+        std::string key;  // what failed presses are remembered by
+        eng::Vec2 at;
+        int frames = 0;
+    };
+
+    void Finish(const std::string& outcome, const std::string& detail);
+    void Track(const Screen& screen);
+    void RecordDay(int turn);
+    Act Decide(const Screen& screen);
+    bool Tried(const Screen& screen, const std::string& key) const;
+    Act Tap(const Tappable* item) const;
+    Act Wait(int frames) const;
+    Act Pick(const Screen& screen, const std::vector<const Tappable*>& candidates);
+    Act Monkey(const Screen& screen, bool allowBack);
+    void Apply(const Act& act);
+
+    Act Overlays(const Screen& screen);
+    Act Title(const Screen& screen);
+    Act Town(const Screen& screen);
+    Act TownQuestion(const Screen& screen);
+    Act Downtown(const Screen& screen);
+    Act Tower(const Screen& screen);
+    Act Festival(const Screen& screen);
+    Act Anything(const Screen& screen, const std::set<std::string>& avoid);
+    std::string ChoosePlan(const Screen& screen);
+    std::vector<std::string> FamilyByLevel(bool strongestFirst, int minHpPercent) const;
+    int Random(int n);
+
+    Options options_;
+    Result result_;
+    RunReport report_;
+    std::mt19937 rng_;
+    bool finished_ = false;
+    long frames_ = 0;
+    int waitFrames_ = 0;
+    bool touchDown_ = false;
+    eng::Vec2 touchAt_;
+    double startSeconds_ = 0.0;
+
+    // What the last decision did, to learn which presses a screen ignores.
+    uint64_t lastSignature_ = 0;
+    std::string lastKey_;
+    std::map<std::pair<uint64_t, std::string>, int> ignored_;
+    long sameSince_ = 0;       // the frame the screen last changed
+    long turnSince_ = 0;       // the frame the day last changed
+    int fallbacks_ = 0;
+
+    // The run as seen.
+    bool started_ = false;
+    bool sawNewFame_ = false;
+    bool resume_ = false;       // the data folder holds a daily save: load it instead of a new run
+    int lastTurn_ = -1;
+    std::string lastScene_;
+    std::string frameScene_;    // the scene the last frame ran
+    std::string plan_;          // the day's activity
+    int planTurn_ = -1;
+    std::set<std::string> failedPlans_;
+    std::set<std::string> triedMembers_;
+    int buys_ = 0;
+    int floorToday_ = 0;
+    int festivalTurn_ = -1;
+};
+
+}  // namespace autoplay

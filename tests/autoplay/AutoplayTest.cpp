@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "autoplay/Autoplay.h"
+#include "autoplay/RunReport.h"
+#include "autoplay/Screen.h"
+#include "frame/CommandLine.h"
+#include "frame/core/GameState.h"
+#include "state/GameData.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+CommandLine Parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "hearthtower");
+    return CommandLine::Parse(static_cast<int>(args.size()), args.data());
+}
+
+// Steps the bot and the frames together, as `hearthtower --autoplay` does, at most `frames`.
+void Play(autoplay::Bot& bot, long frames) {
+    for (long i = 0; i < frames && bot.Tick(); ++i) {
+        eng::Application::getInstance()->stepFrames(1);
+        bot.AfterFrame();
+    }
+}
+
+}  // namespace
+
+TEST(AutoplayCommandLine, SeedsTheGameAndPlaysAlone) {
+    CommandLine cl = Parse({"--headless", "--autoplay", "17", "--autoplay-days", "3", "--autoplay-report", "r.csv"});
+    ASSERT_TRUE(cl.error.empty()) << cl.error;
+    EXPECT_TRUE(cl.autoplay);
+    EXPECT_FALSE(cl.autoplayChallenge);
+    EXPECT_EQ(cl.autoplaySeed, 17u);
+    EXPECT_EQ(cl.autoplayDays, 3);
+    EXPECT_EQ(cl.autoplayReport, "r.csv");
+    EXPECT_TRUE(cl.app.seeded);
+    EXPECT_EQ(cl.app.seed, 17u);
+    EXPECT_FALSE(cl.demo);  // --headless with the bot is no demo
+
+    cl = Parse({"--autoplay-challenge", "4", "--seed", "9"});
+    ASSERT_TRUE(cl.error.empty()) << cl.error;
+    EXPECT_TRUE(cl.autoplayChallenge);
+    EXPECT_EQ(cl.app.seed, 9u);  // an explicit --seed wins
+
+    const struct {
+        std::vector<const char*> args;
+        const char* error;
+    } refused[] = {
+        {{"--autoplay", "x"}, "--autoplay needs a seed from 0 to 4294967295"},
+        {{"--autoplay", "1", "--script", "a.script"}, "--autoplay plays alone: not with --demo, --script, --scene or --gallery"},
+        {{"--autoplay", "1", "--autoplay-monkey", "101"}, "--autoplay-monkey needs a percentage from 0 to 100"},
+        {{"--autoplay-days"}, "--autoplay-days needs a value"},
+    };
+    for (const auto& row : refused) EXPECT_EQ(Parse(row.args).error, row.error);
+}
+
+TEST(RunReport, CsvHasADayPerRowAndEveryMember) {
+    autoplay::RunReport report;
+    report.SetMembers({"HERO", "SON"});
+    autoplay::DayRow day;
+    day.turn = 0;
+    day.nation = 0;
+    day.gold = 500;
+    day.levels = {1, 2};
+    day.hp = {100, 80};
+    day.love = {0, 3};
+    day.activity = "TRAINING";
+    report.Add(day);
+    day.turn = 1;
+    day.gold = 1000;
+    day.activity = "ALBA, cart";
+    day.floor = 4;
+    report.Add(day);
+    EXPECT_EQ(report.Csv(),
+              "TURN,NATION,GOLD,HERO_LV,HERO_HP,HERO_LOVE,SON_LV,SON_HP,SON_LOVE,ACTIVITY,FLOOR\n"
+              "0,0,500,1,100,0,2,80,3,TRAINING,0\n"
+              "1,0,1000,1,100,0,2,80,3,\"ALBA, cart\",4\n");
+
+    // The chart: a white page with the gold curve (214, 160, 0) climbing from the first day to the second.
+    const int w = 360, h = 200;
+    const std::vector<unsigned char> pixels = report.Chart(w, h);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(w * h * 4));
+    auto at = [&](int x, int y) { return &pixels[(static_cast<size_t>(y) * w + x) * 4]; };
+    EXPECT_EQ(at(w - 5, 5)[0], 255);
+    int gold = 0;
+    for (int i = 0; i < w * h; ++i)
+        if (pixels[i * 4] == 214 && pixels[i * 4 + 1] == 160 && pixels[i * 4 + 2] == 0) ++gold;
+    EXPECT_GT(gold, 0);
+}
+
+// The bot boots the real game, starts a story through the title's button, reads the opening and
+// plays two town days through the buttons, and the report holds both days.
+TEST(Autoplay, PlaysTheFirstDaysThroughTheScreens) {
+    test::GameHarness game;
+    ASSERT_TRUE(game.ok());
+    ASSERT_TRUE(game.WaitForScene("0"));
+    const autoplay::Screen title = autoplay::Screen::Read();
+    EXPECT_EQ(title.sceneId, "0");
+    ASSERT_NE(title.Find("new_story", "menu"), nullptr);
+
+    autoplay::Options options;
+    options.seed = 5;
+    options.maxDays = 2;
+    autoplay::Bot bot(options);
+    Play(bot, 20000);
+    ASSERT_TRUE(bot.Finished()) << bot.SummaryLine();
+    EXPECT_EQ(bot.GetResult().outcome, "day cap") << bot.SummaryLine();
+    EXPECT_EQ(bot.GetResult().days, 2);
+    ASSERT_NE(GameState::getGame(), nullptr);
+    EXPECT_EQ(GameState::getGame()->GetAsset("TURN"), 2);
+    const auto& rows = bot.Report().Rows();
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0].turn, 0);
+    EXPECT_EQ(rows[1].turn, 1);
+    EXPECT_FALSE(rows[0].activity.empty());
+    EXPECT_EQ(rows[0].levels.size(), bot.Report().Members().size());
+    EXPECT_NE(bot.SummaryLine().find("autoplay: seed 5 story, 2 days"), std::string::npos) << bot.SummaryLine();
+}
+
+// A bot that is never let out of a screen that ignores it ends with a clear outcome, not a hang.
+TEST(Autoplay, EndsAtItsFrameCap) {
+    test::GameHarness game;
+    ASSERT_TRUE(game.ok());
+    autoplay::Options options;
+    options.frameCap = 50;
+    autoplay::Bot bot(options);
+    Play(bot, 1000);
+    ASSERT_TRUE(bot.Finished());
+    EXPECT_EQ(bot.GetResult().outcome, "frame cap");
+    EXPECT_FALSE(bot.GetResult().ok());
+}
