@@ -742,14 +742,12 @@ TEST_F(Tower, TheItemButtonAndAMembersCardOpenTheMenuAndClosingItReturnsToTheMap
     EXPECT_EQ(d->GetMode(), Dungeon::MODE_SKILL);
     EXPECT_EQ(menu->GetMode(), MenuLayer::MODE_SKILL_LIST);
     EXPECT_EQ(menu->GetCurrentCharacter(), Run()->GetDungeonInfo().party[1]);
-    // An item or skill meant for the map itself says it is not open yet and spends nothing.
+    // A skill meant for the map itself asks first (the map uses are tested with the floors' progress).
     d->MenuLayerCallback(eng::String::create("USE_SKILL:FORESEE"));
     game->Frames(2);
-    EXPECT_EQ(menu->GetMode(), MenuLayer::MODE_CLOSED);
     ASSERT_TRUE(PromptShown());
-    EXPECT_EQ(PromptText(), "Using this on the tower's map\nisn't open yet.");
-    Answer("OK");
-    EXPECT_EQ(d->GetMode(), Dungeon::MODE_MAP);
+    Answer("NO");
+    game->Frames(2);
     // Anything else is no message of the menu's.
     d->MenuLayerCallback(eng::String::create("USE_ITEM"));
     EXPECT_FALSE(PromptShown());
