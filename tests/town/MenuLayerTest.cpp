@@ -326,3 +326,22 @@ TEST_F(Menu, TheStatusScreenEquipsAndTakesOffThroughTheWeaponList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Menu, TheBackKeyStepsBackOneScreenAtATime) {
+    Item* potion = Give("ITEM0", 1);
+    ASSERT_NE(potion, nullptr);
+    OpenBag();
+    TapRow(potion);
+    ASSERT_EQ(menu->GetMode(), MenuLayer::MODE_ITEM_TARGET);
+    game->Back();
+    EXPECT_EQ(menu->GetMode(), MenuLayer::MODE_ITEM_LIST);
+    EXPECT_EQ(town->GetMode(), Town::MODE_ITEM);
+    game->Back();
+    EXPECT_EQ(menu->GetMode(), MenuLayer::MODE_CLOSED);
+    EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
+    EXPECT_TRUE(Visible("town/main"));
+}
+
+}  // namespace

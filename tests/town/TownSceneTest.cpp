@@ -104,7 +104,12 @@ TEST_F(Scene, EveryQuestionModeOpensAndCancelsBackToTheMainMenu) {
     ASSERT_TRUE(game->Tap("town/system/menu/close"));
     EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
 
-    // The items open the item menu over the town; its close button leads back to the main menu.
+    // The item bag opens over the town and the back key closes it again.
+    Command("ITEM");
+    EXPECT_EQ(town->GetMode(), Town::MODE_ITEM);
+    game->Back();
+    EXPECT_EQ(town->GetMode(), Town::MODE_MAIN);
+    // The bag opens on the item menu and its close button brings the town back.
     Command("ITEM");
     EXPECT_EQ(town->GetMode(), Town::MODE_ITEM);
     EXPECT_TRUE(Visible("town/item_menu/list/menu/close"));
