@@ -4,8 +4,11 @@
 //   autoplay [--seed N] [--days N] [--window] [--data DIR] [--report FILE.csv]
 // --window measures the start in a real window instead (SDL's video driver, e.g. under Xvfb) and
 // plays no run.
+#include "autoplay/Autoplay.h"
+
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +16,6 @@
 #include <filesystem>
 #include <string>
 
-#include "autoplay/Autoplay.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/ScriptRunner.h"
@@ -43,13 +45,20 @@ int main(int argc, char** argv) {
     std::string report;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--seed" && i + 1 < argc) seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-        else if (arg == "--days" && i + 1 < argc) days = std::atoi(argv[++i]);
-        else if (arg == "--window") window = true;
-        else if (arg == "--data" && i + 1 < argc) data = argv[++i];
-        else if (arg == "--report" && i + 1 < argc) report = argv[++i];
+        if (arg == "--seed" && i + 1 < argc)
+            seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        else if (arg == "--days" && i + 1 < argc)
+            days = std::atoi(argv[++i]);
+        else if (arg == "--window")
+            window = true;
+        else if (arg == "--data" && i + 1 < argc)
+            data = argv[++i];
+        else if (arg == "--report" && i + 1 < argc)
+            report = argv[++i];
         else {
-            std::fprintf(stderr, "usage: autoplay [--seed N] [--days N] [--window] [--data DIR] [--report FILE.csv]\n");
+            std::fprintf(
+                stderr,
+                "usage: autoplay [--seed N] [--days N] [--window] [--data DIR] [--report FILE.csv]\n");
             return 2;
         }
     }
@@ -66,6 +75,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "autoplay: the %s backend did not start\n", options.backend.c_str());
         return 1;
     }
+    const double engineUp = Now() - start;
     eng::ScriptRunner::setSceneIdHook([](eng::Scene* scene) { return SceneManager::SceneIdOf(scene); });
     AppDelegate::Options appOptions;
     appOptions.seed = seed;
@@ -77,8 +87,11 @@ int main(int argc, char** argv) {
 
     // The first frame that shows the title, drawn and presented.
     int frames = 0;
+    double slowestStartFrame = 0.0;
     while (frames < 600) {
+        const double before = Now();
         app->runFrame();
+        slowestStartFrame = std::max(slowestStartFrame, Now() - before);
         ++frames;
         eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
         if (scene && eng::ScriptRunner::sceneId(scene) == "0") break;
@@ -86,6 +99,9 @@ int main(int argc, char** argv) {
     const double title = Now() - start;
     std::printf("start_to_title_frame_%s: %.3f s\n", window ? "window" : "headless", title);
     std::printf("start_to_title_frames: %d frames\n", frames);
+    std::printf("start_engine_up: %.3f s\n", engineUp);
+    std::printf("start_slowest_frame: %.3f s (the logo's loading of the catalog, fonts and atlases)\n",
+                slowestStartFrame);
     if (window) {
         app->shutdown();
         return 0;

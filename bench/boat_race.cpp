@@ -2,7 +2,8 @@
 // on the headless backend (SDL's software renderer, 1136 x 852): the scrolling sea (19 x 14
 // visible cells of the wrapped sea map), the two lane guides, two turning whirlpools, the rowing
 // boat, the time, distance and speed labels and the "?" and give-up buttons. Both loops draw the
-// time label's new text every frame, as the race does.
+// time label's new text every frame and the distance's and speed's when they change, as the race
+// does, and both filter only the turned whirlpools.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -131,17 +132,39 @@ double RunPlain(int warm, int measured) {
     SDL_Texture* help = Text(r, big, "?", helpAt, 45.0f, kHeight - 125.0f, false);
     std::vector<double> times;
     float seaX = 0.0f, clock = 10.0f, angle = 0.0f, vortexX = kWidth + 100.0f;
+    float remaining = 40000.0f, speedNow = 10.0f, second = 0.0f;
+    int shownMetres = -1, shownSpeed = -1;
     for (int i = 0; i < warm + measured; ++i) {
         double t0 = Now();
         clock += kStep;
-        seaX -= kStep * kTile * 10.0f;
+        const float step = kStep * kTile * speedNow;
+        remaining -= step;
+        second += kStep;
+        if (second >= 1.0f) {
+            second -= 1.0f;
+            speedNow += 1.0f;
+        }
+        seaX -= step;
         while (seaX <= -kTile) seaX += kTile;
-        vortexX -= kStep * kTile * 10.0f;
+        vortexX -= step;
         if (vortexX < -100.0f) vortexX = kWidth + 100.0f;
         angle = std::fmod(angle + kStep * 720.0f, 360.0f);
         char record[32];
         std::snprintf(record, sizeof record, "%.2f s", static_cast<double>(clock));
         SDL_Texture* time = Text(r, mid, record, recordAt, 20.0f, 20.0f, false);
+        const int metres = static_cast<int>(remaining) / 100;
+        if (metres != shownMetres) {
+            shownMetres = metres;
+            SDL_DestroyTexture(distance);
+            distance =
+                Text(r, big, std::to_string(metres) + " m to go", distanceAt, kWidth - 20.0f, 20.0f, true);
+        }
+        const int whole = static_cast<int>(speedNow);
+        if (whole != shownSpeed) {
+            shownSpeed = whole;
+            SDL_DestroyTexture(speed);
+            speed = Text(r, small, "Speed " + std::to_string(whole), speedAt, kWidth - 20.0f, 80.0f, true);
+        }
 
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
@@ -159,11 +182,14 @@ double RunPlain(int warm, int measured) {
             SDL_FRect guide{0, kHeight - kHeight * k / 3.0f - 1.0f, kWidth, 2};
             SDL_RenderFillRectF(r, &guide);
         }
+        // Turned pictures are filtered as the engine draws them; pictures at their own size are not.
+        SDL_SetTextureScaleMode(vortex.texture, SDL_ScaleModeLinear);
         for (int v = 0; v < 2; ++v) {
             SDL_FRect dst{vortexX - 48.0f, kHeight - (kHeight / 6.0f + (v * 2) * kHeight / 3.0f) - 48.0f, 96,
                           96};
             SDL_RenderCopyExF(r, vortex.texture, &vortex.source, &dst, angle, nullptr, SDL_FLIP_NONE);
         }
+        SDL_SetTextureScaleMode(boat.texture, SDL_ScaleModeNearest);
         SDL_FRect boatAt{100.0f - 64.0f, kHeight / 2.0f - 40.0f, 128, 80};
         SDL_RenderCopyF(r, boat.texture, &boat.source, &boatAt);
         // The "?" and give-up buttons: 9-slice boxes of 70 x 70, the second with its icon.

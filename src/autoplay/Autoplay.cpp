@@ -16,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/ScriptRunner.h"
 #include "engine/core/TransitionFade.h"
+#include "engine/render/Label.h"
 #include "frame/core/GameState.h"
 #include "state/Character.h"
 #include "state/GameData.h"
@@ -24,18 +25,21 @@ namespace autoplay {
 
 namespace {
 
-constexpr int kSettleFrames = 6;       // after a press, for the screen to answer
-constexpr int kIdleFrames = 4;         // between looks at a screen that is busy
-constexpr int kIgnoredLimit = 2;       // presses a screen may ignore before the bot gives up on one
-constexpr long kStuckDayFrames = 60L * 60 * 8;   // eight minutes of game time without a new day
-constexpr long kFramesPerDay = 60L * 60 * 3;     // the global cap: three minutes of game time a day
+constexpr int kSettleFrames = 6;                // after a press, for the screen to answer
+constexpr int kIdleFrames = 4;                  // between looks at a screen that is busy
+constexpr int kIgnoredLimit = 2;                // presses a screen may ignore before the bot gives up on one
+constexpr int kRepeatLimit = 3;                 // times one press is made on the very same screen
+constexpr long kStuckDayFrames = 60L * 60 * 8;  // eight minutes of game time without a new day
+constexpr long kFramesPerDay = 60L * 60 * 3;    // the global cap: three minutes of game time a day
 
 double Now() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-GameData* Game() { return GameState::getGame(); }
+GameData* Game() {
+    return GameState::getGame();
+}
 
 int Asset(const char* name) {
     GameData* game = Game();
@@ -47,9 +51,13 @@ int HpPercent(const Character& member) {
     return max > 0 ? member.GetHp() * 100 / max : 0;
 }
 
-std::string IdOf(const Character& member) { return member.GetData() ? member.GetData()->GetID() : std::string(); }
+std::string IdOf(const Character& member) {
+    return member.GetData() ? member.GetData()->GetID() : std::string();
+}
 
-bool IsScene(const Screen& screen, const char* id) { return screen.sceneId == id; }
+bool IsScene(const Screen& screen, const char* id) {
+    return screen.sceneId == id;
+}
 
 // The visible nodes whose names begin with the prefix, with their centres on the frame.
 std::vector<std::pair<eng::Node*, eng::Vec2>> VisibleNodes(eng::Node* root, const std::string& prefix) {
@@ -61,7 +69,8 @@ std::vector<std::pair<eng::Node*, eng::Vec2>> VisibleNodes(eng::Node* root, cons
         if (!node || !node->isVisible()) continue;
         if (node->getName().compare(0, prefix.size(), prefix) == 0) {
             const eng::Size& size = node->getContentSize();
-            found.emplace_back(node, node->convertToWorldSpace(eng::Vec2(size.width * 0.5f, size.height * 0.5f)));
+            found.emplace_back(node,
+                               node->convertToWorldSpace(eng::Vec2(size.width * 0.5f, size.height * 0.5f)));
         }
         for (eng::Node* child : node->getChildren()) stack.push_back(child);
     }
@@ -74,11 +83,13 @@ Bot::Bot(const Options& options) : options_(options), rng_(options.seed ^ 0x5bd1
     if (options_.frameCap <= 0)
         options_.frameCap = kFramesPerDay * (options_.maxDays > 0 ? options_.maxDays + 2 : 190);
     startSeconds_ = Now();
-    resume_ = !options_.challenge &&
-              eng::FileUtils::getInstance()->isFileExist(eng::FileUtils::getInstance()->getWritablePath() + "game0.sav");
+    resume_ = !options_.challenge && eng::FileUtils::getInstance()->isFileExist(
+                                         eng::FileUtils::getInstance()->getWritablePath() + "game0.sav");
 }
 
-int Bot::Random(int n) { return n <= 1 ? 0 : static_cast<int>(rng_() % static_cast<unsigned>(n)); }
+int Bot::Random(int n) {
+    return n <= 1 ? 0 : static_cast<int>(rng_() % static_cast<unsigned>(n));
+}
 
 void Bot::Finish(const std::string& outcome, const std::string& detail) {
     if (finished_) return;
@@ -119,7 +130,8 @@ void Bot::Track(const Screen& screen) {
     GameData* game = Game();
     const bool inRun = game && game->GetMe();
     if (screen.sceneId != lastScene_) {
-        if (!lastScene_.empty()) eng::log("[Autoplay] scene %s -> %s", lastScene_.c_str(), screen.sceneId.c_str());
+        if (!lastScene_.empty())
+            eng::log("[Autoplay] scene %s -> %s", lastScene_.c_str(), screen.sceneId.c_str());
         lastScene_ = screen.sceneId;
     }
     if (!started_ && inRun && (IsScene(screen, "6") || IsScene(screen, "7")) && !options_.challenge) {
@@ -137,7 +149,8 @@ void Bot::Track(const Screen& screen) {
     if (options_.challenge) {
         // The climb itself (scene 14) may not be open yet: the selection then says so.
         if (IsScene(screen, "14")) started_ = true;
-        if ((IsScene(screen, "15") || IsScene(screen, "0")) && (screen.Shows("warning") || screen.Shows("unavailable"))) {
+        if ((IsScene(screen, "15") || IsScene(screen, "0")) &&
+            (screen.Shows("warning") || screen.Shows("unavailable"))) {
             result_.notes.push_back("the challenge climb is not open yet");
             Finish("not open", "the challenge climb (scene 14) is not open yet");
         }
@@ -159,6 +172,8 @@ void Bot::Track(const Screen& screen) {
             result_.days = turn;
             plan_.clear();
             failedPlans_.clear();
+            ignored_.clear();
+            taken_.clear();
             triedMembers_.clear();
             buys_ = 0;
         }
@@ -178,12 +193,26 @@ void Bot::Track(const Screen& screen) {
 
 bool Bot::Tried(const Screen& screen, const std::string& key) const {
     auto it = ignored_.find({screen.signature, key});
-    return it != ignored_.end() && it->second >= kIgnoredLimit;
+    if (it != ignored_.end() && it->second >= kIgnoredLimit) return true;
+    // The same press on the very same screen again and again goes round in a circle.
+    auto taken = taken_.find({screen.signature, key});
+    return taken != taken_.end() && taken->second >= kRepeatLimit;
 }
 
 Bot::Act Bot::Tap(const Tappable* item) const {
     Act act;
     if (!item) return act;
+    // A box's answer: what the box said goes into the log with the press.
+    for (eng::Node* box = item->node->getParent(); box; box = box->getParent()) {
+        if (auto* message = dynamic_cast<eng::Label*>(box->getChildByName("message"))) {
+            std::string text = message->getString().substr(0, 160);
+            for (char& c : text)
+                if (c == '\n') c = ' ';
+            act.said = text;
+            break;
+        }
+        if (box->getParent() == nullptr || dynamic_cast<eng::Scene*>(box)) break;
+    }
     act.kind = Act::TAP;
     act.key = item->path;
     act.at = item->at;
@@ -228,7 +257,8 @@ void Bot::Apply(const Act& act) {
     lastKey_ = act.kind == Act::WAIT || act.kind == Act::NONE ? std::string() : act.key;
     switch (act.kind) {
         case Act::TAP:
-            eng::log("[Autoplay] day %d scene %s: tap %s", lastTurn_, lastScene_.c_str(), act.key.c_str());
+            eng::log("[Autoplay] day %d scene %s: tap %s%s%s", lastTurn_, lastScene_.c_str(), act.key.c_str(),
+                     act.said.empty() ? "" : " after: ", act.said.c_str());
             dispatcher->dispatchTouch(eng::EventTouch::EventCode::BEGAN, 0, act.at);
             touchDown_ = true;
             touchAt_ = act.at;
@@ -255,8 +285,8 @@ bool Bot::Tick() {
     if (touchDown_) {
         // The finger lifts one frame after it went down, where it went down.
         touchDown_ = false;
-        eng::Director::getInstance()->getEventDispatcher()->dispatchTouch(eng::EventTouch::EventCode::ENDED, 0,
-                                                                          touchAt_);
+        eng::Director::getInstance()->getEventDispatcher()->dispatchTouch(eng::EventTouch::EventCode::ENDED,
+                                                                          0, touchAt_);
         return true;
     }
     if (waitFrames_ > 0) {
@@ -291,6 +321,10 @@ bool Bot::Tick() {
         return false;
     }
 
+    if (ignored_.size() + taken_.size() > 200000) {
+        ignored_.clear();
+        taken_.clear();
+    }
     Act act;
     if (options_.monkey > 0.0 && std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < options_.monkey)
         act = Monkey(screen, !IsScene(screen, "0") && !IsScene(screen, "6"));
@@ -308,9 +342,11 @@ bool Bot::Tick() {
             act.kind = Act::BACK;
             act.key = "back";
         } else {
-            act = Monkey(screen, false);
+            // Anything but the ways out of the run.
+            act = Anything(screen, {"QUIT", "SYSTEM", "quit", "LOAD", "load_story", "new_story"});
         }
     }
+    if (act.kind == Act::TAP || act.kind == Act::BACK) ++taken_[{screen.signature, act.key}];
     Apply(act);
     return true;
 }
@@ -332,13 +368,20 @@ Bot::Act Bot::Decide(const Screen& screen) {
     Act act = Overlays(screen);
     if (act.kind != Act::NONE) return act;
     const std::string& id = screen.sceneId;
-    if (id == "0") act = Title(screen);
-    else if (id == "6") act = Town(screen);
-    else if (id == "3") act = Tower(screen);
-    else if (id == "8" || id == "9" || id == "13") act = Festival(screen);
-    else if (id == "4" || id == "5" || id == "7") act = Wait(kIdleFrames);
-    else if (id == "15" && !options_.challenge) act = Anything(screen, {"back"});
-    else act = Anything(screen, {"back", "quit", "cancel", "CANCEL"});
+    if (id == "0")
+        act = Title(screen);
+    else if (id == "6")
+        act = Town(screen);
+    else if (id == "3")
+        act = Tower(screen);
+    else if (id == "8" || id == "9" || id == "13")
+        act = Festival(screen);
+    else if (id == "4" || id == "5" || id == "7")
+        act = Wait(kIdleFrames);
+    else if (id == "15" && !options_.challenge)
+        act = Anything(screen, {"back"});
+    else
+        act = Anything(screen, {"back", "quit", "cancel", "CANCEL"});
     if (act.kind == Act::NONE) act = Wait(kIdleFrames);
     return act;
 }
@@ -352,7 +395,8 @@ Bot::Act Bot::Overlays(const Screen& screen) {
     order.push_back(screen.Find("howto_ok"));
     // A story's choice: either, as a player would.
     std::vector<const Tappable*> selects = screen.FindPrefix("select", "story_menu");
-    if (!selects.empty()) order.push_back(selects[static_cast<size_t>(Random(static_cast<int>(selects.size())))]);
+    if (!selects.empty())
+        order.push_back(selects[static_cast<size_t>(Random(static_cast<int>(selects.size())))]);
     order.push_back(Random(6) == 0 ? screen.Find("no", "story_menu") : screen.Find("yes", "story_menu"));
     order.push_back(screen.Find("yes", "story_menu"));
     order.push_back(screen.Find("no", "story_menu"));
@@ -364,7 +408,8 @@ Bot::Act Bot::Overlays(const Screen& screen) {
 }
 
 Bot::Act Bot::Title(const Screen& screen) {
-    if (options_.challenge) return Pick(screen, {screen.Find("start", "menu"), screen.Find("continue", "menu")});
+    if (options_.challenge)
+        return Pick(screen, {screen.Find("start", "menu"), screen.Find("continue", "menu")});
     // A run killed before goes on from its daily save (slot 0), as a player would load it.
     if (resume_) {
         if (screen.Shows("load_screen")) return Pick(screen, {screen.Find("slot0", "load_screen")});
@@ -378,9 +423,10 @@ std::vector<std::string> Bot::FamilyByLevel(bool strongestFirst, int minHpPercen
     if (GameData* game = Game())
         for (auto& member : game->GetFamily())
             if (HpPercent(*member) >= minHpPercent) members.push_back(member.get());
-    std::stable_sort(members.begin(), members.end(), [strongestFirst](const Character* a, const Character* b) {
-        return strongestFirst ? a->GetLevel() > b->GetLevel() : a->GetLevel() < b->GetLevel();
-    });
+    std::stable_sort(
+        members.begin(), members.end(), [strongestFirst](const Character* a, const Character* b) {
+            return strongestFirst ? a->GetLevel() > b->GetLevel() : a->GetLevel() < b->GetLevel();
+        });
     std::vector<std::string> ids;
     for (const Character* member : members) ids.push_back(IdOf(*member));
     return ids;
@@ -416,11 +462,23 @@ std::string Bot::ChoosePlan(const Screen& screen) {
 
 Bot::Act Bot::Town(const Screen& screen) {
     if (screen.Shows("downtown")) return Downtown(screen);
+    if (screen.Find("close", "item_menu") || screen.Find("cancel", "item_menu")) {
+        // The hero's skills to teach (or the pocket): a row for the day's study, else closed again.
+        if (plan_ == "STUDY" && !failedPlans_.count(plan_)) {
+            std::vector<const Tappable*> rows = screen.FindPrefix("row", "item_menu");
+            std::shuffle(rows.begin(), rows.end(), rng_);
+            Act act = Pick(screen, rows);
+            if (act.kind != Act::NONE) return act;
+            failedPlans_.insert(plan_);
+        }
+        return Pick(screen, {screen.Find("cancel", "item_menu"), screen.Find("close", "item_menu")});
+    }
     if (const Tappable* rest = screen.Find("REST", "main")) {
         // The main menu: the day's command.
         (void)rest;
         const int turn = Asset("TURN");
-        if (planTurn_ == turn && !plan_.empty() && screen.signature == lastSignature_ && lastKey_.find(plan_) != std::string::npos)
+        if (planTurn_ == turn && !plan_.empty() && screen.signature == lastSignature_ &&
+            lastKey_.find(plan_) != std::string::npos)
             failedPlans_.insert(plan_);
         plan_ = ChoosePlan(screen);
         planTurn_ = turn;
@@ -473,7 +531,8 @@ Bot::Act Bot::TownQuestion(const Screen& screen) {
         if (ok) return Tap(ok);
         GameData* game = Game();
         const bool strong = game && game->GetMe() && game->GetMe()->GetHp() >= 80;
-        Act act = Pick(screen, {screen.Find(strong ? "ALBA1" : "ALBA2"), screen.Find(strong ? "ALBA2" : "ALBA1")});
+        Act act =
+            Pick(screen, {screen.Find(strong ? "ALBA1" : "ALBA2"), screen.Find(strong ? "ALBA2" : "ALBA1")});
         return act.kind == Act::NONE ? give_up() : act;
     }
     if (plan_ == "TOWER") {
@@ -508,7 +567,9 @@ Bot::Act Bot::Downtown(const Screen& screen) {
         if (buys_ < 4 && gold >= 500) {
             std::vector<const Tappable*> stock = screen.FindPrefix("stock", "shop_layer");
             stock.erase(std::remove_if(stock.begin(), stock.end(),
-                                       [](const Tappable* t) { return t->name == "stock_prev" || t->name == "stock_next"; }),
+                                       [](const Tappable* t) {
+                                           return t->name == "stock_prev" || t->name == "stock_next";
+                                       }),
                         stock.end());
             if (!stock.empty()) {
                 ++buys_;
@@ -533,13 +594,18 @@ Bot::Act Bot::Downtown(const Screen& screen) {
 Bot::Act Bot::Tower(const Screen& screen) {
     if (screen.Find("fight", "battle")) return Tap(screen.Find("fight", "battle"));
     GameData* game = Game();
-    int worn = 0, party = 0;
+    int worn = 0, party = 0, dung = 0;
+    bool hungry = false;
     if (game)
         for (Character* member : game->GetDungeonInfo().party) {
             ++party;
             if (HpPercent(*member) < 25) ++worn;
+            dung = std::max(dung, member->GetDung());
+            const int full = member->GetData() ? member->GetData()->GetSatietyMax() : 0;
+            if (full > 0 && member->GetSatiety() * 4 < full) hungry = true;
         }
-    if (party > 0 && worn * 2 >= party) {
+    // Worn out or starving: home, except from the last tower, which has no way home.
+    if (party > 0 && (worn * 2 >= party || hungry) && Asset("STAGE") != 6) {
         Act act = Pick(screen, {screen.Find("quit", "buttons")});
         if (act.kind != Act::NONE) return act;
     }
@@ -552,21 +618,33 @@ Bot::Act Bot::Tower(const Screen& screen) {
         stack.pop_back();
         if (!node->isVisible()) continue;
         if (auto* unit = dynamic_cast<const Unit*>(node)) {
-            if (unit->getName() == "hero") hero = unit;
-            else if (unit->IsLive() && unit->GetData()) units.push_back(unit);
+            if (unit->getName() == "hero")
+                hero = unit;
+            else if (unit->IsLive() && unit->GetData())
+                units.push_back(unit);
         }
         for (eng::Node* child : node->getChildren()) stack.push_back(child);
     }
-    const auto tileOf = [&](int x, int y) { return screen.Find("tile_" + std::to_string(x) + "_" + std::to_string(y), "tiles"); };
+    const auto tileOf = [&](int x, int y) {
+        return screen.Find("tile_" + std::to_string(x) + "_" + std::to_string(y), "tiles");
+    };
     std::vector<const Tappable*> order;
     if (hero) {
         const int hx = hero->GetMapX(), hy = hero->GetMapY();
-        const auto distance = [&](const Unit* u) { return std::abs(u->GetMapX() - hx) + std::abs(u->GetMapY() - hy); };
-        std::stable_sort(units.begin(), units.end(), [&](const Unit* a, const Unit* b) { return distance(a) < distance(b); });
+        const auto distance = [&](const Unit* u) {
+            return std::abs(u->GetMapX() - hx) + std::abs(u->GetMapY() - hy);
+        };
+        std::stable_sort(units.begin(), units.end(),
+                         [&](const Unit* a, const Unit* b) { return distance(a) < distance(b); });
         const auto add = [&](UnitData::Type type, int maxDistance) {
             for (const Unit* u : units)
-                if (u->GetData()->GetType() == type && distance(u) <= maxDistance) order.push_back(tileOf(u->GetMapX(), u->GetMapY()));
+                if (u->GetData()->GetType() == type && distance(u) <= maxDistance)
+                    order.push_back(tileOf(u->GetMapX(), u->GetMapY()));
         };
+        // A full belly of dung ends the climb at 66: the toilet first when it is on the floor.
+        if (dung >= 35)
+            for (const Unit* u : units)
+                if (u->getName() == "TOILET") order.push_back(tileOf(u->GetMapX(), u->GetMapY()));
         add(UnitData::TYPE_ENEMY, 1);
         add(UnitData::TYPE_ITEM, 2);
         add(UnitData::TYPE_STAIR, 99);
@@ -639,14 +717,15 @@ std::string Bot::SummaryLine() const {
     std::string levels;
     for (int level : result_.levels) levels += (levels.empty() ? "" : "/") + std::to_string(level);
     char line[512];
-    std::snprintf(line, sizeof line,
-                  "autoplay: seed %u %s, %d days, ending %s, levels %s, gold %d, floors %d climbs best %d, "
-                  "%.1f s (%ld frames)%s, %s: %s",
-                  options_.seed, options_.challenge ? "challenge" : "story", result_.days,
-                  result_.ending.empty() ? "none" : result_.ending.c_str(), levels.empty() ? "-" : levels.c_str(),
-                  result_.gold, result_.floorsClimbed, result_.bestFloor, result_.seconds, result_.frames,
-                  result_.resumedDay >= 0 ? (", resumed on day " + std::to_string(result_.resumedDay)).c_str() : "",
-                  result_.outcome.c_str(), result_.detail.c_str());
+    std::snprintf(
+        line, sizeof line,
+        "autoplay: seed %u %s, %d days, ending %s, levels %s, gold %d, floors %d climbs best %d, "
+        "%.1f s (%ld frames)%s, %s: %s",
+        options_.seed, options_.challenge ? "challenge" : "story", result_.days,
+        result_.ending.empty() ? "none" : result_.ending.c_str(), levels.empty() ? "-" : levels.c_str(),
+        result_.gold, result_.floorsClimbed, result_.bestFloor, result_.seconds, result_.frames,
+        result_.resumedDay >= 0 ? (", resumed on day " + std::to_string(result_.resumedDay)).c_str() : "",
+        result_.outcome.c_str(), result_.detail.c_str());
     return line;
 }
 

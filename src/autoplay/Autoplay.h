@@ -19,31 +19,31 @@ namespace autoplay {
 // What the bot is asked to play.
 struct Options {
     unsigned int seed = 1;
-    bool challenge = false;       // a challenger's climb instead of a story run
-    int maxDays = 0;              // stop after this many days (0: play the whole run)
-    long frameCap = 0;            // the global cap on frames (0: a cap fitting the run)
-    int decisionFrames = 900;     // frames one screen may stay unchanged before the bot tries another way
-    double monkey = 0.0;          // share of decisions that press anything visible (the soak's monkey)
-    std::string reportCsv;        // the per-day report ("" none)
-    std::string reportPng;        // the picture of its curves ("" none)
+    bool challenge = false;    // a challenger's climb instead of a story run
+    int maxDays = 0;           // stop after this many days (0: play the whole run)
+    long frameCap = 0;         // the global cap on frames (0: a cap fitting the run)
+    int decisionFrames = 900;  // frames one screen may stay unchanged before the bot tries another way
+    double monkey = 0.0;       // share of decisions that press anything visible (the soak's monkey)
+    std::string reportCsv;     // the per-day report ("" none)
+    std::string reportPng;     // the picture of its curves ("" none)
 };
 
 // How a run ended.
 struct Result {
-    std::string outcome;          // "ending", "game over", "day cap", "stuck", "frame cap", "not open", "quit"
-    std::string detail;           // what the bot saw when it stopped
-    std::string ending;           // the ending reached ("" none)
+    std::string outcome;  // "ending", "game over", "day cap", "stuck", "frame cap", "not open", "quit"
+    std::string detail;   // what the bot saw when it stopped
+    std::string ending;   // the ending reached ("" none)
     int days = 0;
     int gold = 0;
     int bestFloor = 0;
     int floorsClimbed = 0;
-    int resumedDay = -1;          // the day of the daily save the run went on from (-1: a new run)
+    int resumedDay = -1;  // the day of the daily save the run went on from (-1: a new run)
     std::vector<int> levels;
     long frames = 0;
     double seconds = 0.0;
     std::map<std::string, double> slowestFrame;   // per scene ID, in seconds
     std::map<std::string, double> slowestSwitch;  // the frames that built that scene
-    std::vector<std::string> notes;              // screens that were not open yet, faults seen
+    std::vector<std::string> notes;               // screens that were not open yet, faults seen
     bool ok() const { return outcome == "ending" || outcome == "day cap"; }
 };
 
@@ -77,6 +77,7 @@ private:
         std::string key;  // what failed presses are remembered by
         eng::Vec2 at;
         int frames = 0;
+        std::string said;  // the text of the box the press answers
     };
 
     void Finish(const std::string& outcome, const std::string& detail);
@@ -117,18 +118,19 @@ private:
     uint64_t lastSignature_ = 0;
     std::string lastKey_;
     std::map<std::pair<uint64_t, std::string>, int> ignored_;
-    long sameSince_ = 0;       // the frame the screen last changed
-    long turnSince_ = 0;       // the frame the day last changed
+    std::map<std::pair<uint64_t, std::string>, int> taken_;
+    long sameSince_ = 0;  // the frame the screen last changed
+    long turnSince_ = 0;  // the frame the day last changed
     int fallbacks_ = 0;
 
     // The run as seen.
     bool started_ = false;
     bool sawNewFame_ = false;
-    bool resume_ = false;       // the data folder holds a daily save: load it instead of a new run
+    bool resume_ = false;  // the data folder holds a daily save: load it instead of a new run
     int lastTurn_ = -1;
     std::string lastScene_;
-    std::string frameScene_;    // the scene the last frame ran
-    std::string plan_;          // the day's activity
+    std::string frameScene_;  // the scene the last frame ran
+    std::string plan_;        // the day's activity
     int planTurn_ = -1;
     std::set<std::string> failedPlans_;
     std::set<std::string> triedMembers_;

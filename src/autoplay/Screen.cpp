@@ -38,7 +38,8 @@ struct Walker {
         node->sortAllChildren();
         const auto& children = node->getChildren().data();
         size_t i = 0;
-        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) Visit(children[i], here, enabled);
+        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+            Visit(children[i], here, enabled);
         Self(node, name, here, enabled);
         for (; i < children.size(); ++i) Visit(children[i], here, enabled);
     }
@@ -111,7 +112,8 @@ const Tappable* Screen::Find(const std::string& name, const std::string& under) 
 std::vector<const Tappable*> Screen::FindPrefix(const std::string& prefix, const std::string& under) const {
     std::vector<const Tappable*> found;
     for (auto it = items.rbegin(); it != items.rend(); ++it)
-        if (it->name.compare(0, prefix.size(), prefix) == 0 && PathHas(it->path, under)) found.push_back(&*it);
+        if (it->name.compare(0, prefix.size(), prefix) == 0 && PathHas(it->path, under))
+            found.push_back(&*it);
     return found;
 }
 

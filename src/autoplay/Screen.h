@@ -18,8 +18,8 @@ struct Tappable {
     std::string name;
     std::string path;  // the names of its named ancestors and its own, joined by '/'
     eng::Node* node = nullptr;
-    int order = 0;     // drawing order: a larger number is drawn later (in front)
-    eng::Vec2 at;      // its centre in the frame's coordinates, where a finger would touch it
+    int order = 0;  // drawing order: a larger number is drawn later (in front)
+    eng::Vec2 at;   // its centre in the frame's coordinates, where a finger would touch it
 };
 
 // What the screen shows at one moment, read from the running scene's node tree the way a player
@@ -29,12 +29,12 @@ public:
     static Screen Read();
 
     eng::Scene* scene = nullptr;
-    std::string sceneId;           // the running scene's number as text ("" while none runs)
-    std::vector<Tappable> items;   // in drawing order, front-most last
+    std::string sceneId;          // the running scene's number as text ("" while none runs)
+    std::vector<Tappable> items;  // in drawing order, front-most last
     std::vector<std::string> texts;
     std::vector<std::string> visibleNames;
     std::vector<std::string> visiblePaths;  // the same, each with its named ancestors
-    uint64_t signature = 0;        // changes whenever the buttons or the texts change
+    uint64_t signature = 0;                 // changes whenever the buttons or the texts change
 
     // The front-most button of that name, optionally only below a visible node named `under`.
     const Tappable* Find(const std::string& name, const std::string& under = "") const;

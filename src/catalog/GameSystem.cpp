@@ -100,6 +100,9 @@ void GameSystem::ReadJsonData() {
         if (ParseJson(file.name, root)) ReadRecords(file.read, root);
     }
     LoadFame();
+    // The best floors live with the catalog: every rebuild (a start, a language change) reads them
+    // again, so that a run continued from the title never writes back a table without them.
+    LoadChallengeRecord();
 }
 
 bool GameSystem::ReadDataFile(const std::string& name, const char* bytes, size_t size) {
@@ -131,10 +134,9 @@ void GameSystem::ReadTip(const Json::Value& r) {
         std::erase(challengeTips_, old->second.get());
     }
     tips_[raw->GetID()] = std::move(tip);
-    if (raw->IsRandom()) {
-        randomTips_.push_back(raw);
-        if (raw->IsUseChallenge()) challengeTips_.push_back(raw);
-    }
+    if (raw->IsRandom()) randomTips_.push_back(raw);
+    // The challenge's signs draw from every tip marked for it, also those kept out of the towers.
+    if (raw->IsUseChallenge()) challengeTips_.push_back(raw);
 }
 
 void GameSystem::ReadStory(const Json::Value& r) {

@@ -44,6 +44,7 @@
 #include "town/layer/PanelNode.h"
 #include "ui/CustomMessageBox.h"
 #include "ui/EffectAnimation.h"
+#include "ui/Messages.h"
 #include "ui/TouchBlockLayer.h"
 #include "ui/WidgetBuilder.h"
 
@@ -745,6 +746,7 @@ bool Dungeon::IsExistFog() const {
 
 void Dungeon::RefreshStatus() {
     if (keyLabel_ && GetGame()) keyLabel_->setString(Number2String(GetGame()->GetAsset("KEY")));
+    if (menuLayer_) menuLayer_->Refresh();
 }
 
 // ---------------------------------------------------------------- modes
@@ -762,6 +764,8 @@ bool Dungeon::IsBattleShown() const {
 void Dungeon::ChangeMode(int mode) {
     if (ended_) return;
     mode_ = mode;
+    // The menu closes quietly when the floor takes the screen back.
+    if (menuLayer_ && mode != MODE_ITEM && mode != MODE_SKILL) menuLayer_->Close();
     for (eng::Node* node :
          std::initializer_list<eng::Node*>{tileMenu_, modeLabel_, cancelButton_, statusNode_, itemButton_,
                                            quitButton_, touchBlock_, walkCancel_, panel_})

@@ -180,7 +180,9 @@ public:
     bool WarClearCheck();
 
     // --- items and skills on the map ---
-    void MenuLayerCallback(eng::Ref* sender);
+    // What the item and skill menu reports: "main" when it closes, "USE_ITEM:" or "USE_SKILL:"
+    // and an ID when an item or a skill is to act on the map.
+    virtual void MenuLayerCallback(eng::Ref* sender);
     void UseItem(const std::string& id);
     void UseSkill(const std::string& id);
     void ExcuteSkill(const std::string& id);
@@ -219,9 +221,9 @@ public:
     eng::Node* GetStatusNode() const { return statusNode_; }
     PanelNode* GetPanelNode() const { return panel_; }
     EventLayer* GetEventLayer() const { return eventLayer_; }
+    MenuLayer* GetMenuLayer() const { return menuLayer_; }
     StoryLayer* GetStoryLayer() const { return storyLayer_; }
     BattleLayer* GetBattleLayer() const { return battleLayer_; }
-    MenuLayer* GetMenuLayer() const { return menuLayer_; }
     Unit* GetCurrentBattleUnit() const;
     StageData* GetStageData() const { return stage_; }
     const std::vector<Character*>& GetParty() const;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "dungeon/Dungeon.h"
+#include "challenge/Challenge.h"
 #include "challenge/ChallengeCharacter.h"
 #include "challenge/FameHall.h"
 #include "challenge/FinalAnswer.h"
@@ -41,6 +42,7 @@ void SceneManager::RegisterScenes() {
         {SCENE_FAME_HALL, [](const Json::Value&) { return FameHall::scene(); }},
         {SCENE_NEW_FAME_HALL, [](const Json::Value& p) { return NewFameHall::scene(p); }},
         {SCENE_CHALLENGE_CHARACTER, [](const Json::Value&) { return ChallengeCharacter::scene(); }},
+        {SCENE_CHALLENGE, [](const Json::Value&) { return Challenge::scene(); }},
     };
     for (const auto& [scene, factory] : rows) SceneManagerBase::SetFactory(scene, factory);
 }

@@ -381,7 +381,7 @@ void StoryLayer::Next() {
             if (skipping_ && stops) skipping_ = false;
             if (!skipping_) {
                 if (!yes_ || !yes_->isVisible()) SetContinueVisible(true);
-                flow = Execute(line, waiting);
+                flow = Execute(line);
             }
         }
         if (flow == Flow::JUMP) {
@@ -451,8 +451,7 @@ StoryLayer::Flow StoryLayer::ExecuteAlways(const TalkData& line, bool& waiting) 
     return waiting ? Flow::WAIT : Flow::GO_ON;
 }
 
-StoryLayer::Flow StoryLayer::Execute(const TalkData& line, bool& waiting) {
-    (void)waiting;
+StoryLayer::Flow StoryLayer::Execute(const TalkData& line) {
     const std::string& c = line.command;
     const std::string& p = line.param;
     const float w = visibleSize_.width;

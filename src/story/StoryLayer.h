@@ -119,7 +119,7 @@ private:
     enum class Flow { GO_ON, WAIT_TAP, WAIT, JUMP };
 
     void BuildWidgets();
-    Flow Execute(const TalkData& line, bool& waiting);
+    Flow Execute(const TalkData& line);
     Flow ExecuteAlways(const TalkData& line, bool& waiting);
     void ChangeAsset(const std::string& param);
     bool GiveItem(const std::string& param, bool showBox);

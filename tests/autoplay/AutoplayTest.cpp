@@ -29,7 +29,8 @@ void Play(autoplay::Bot& bot, long frames) {
 }  // namespace
 
 TEST(AutoplayCommandLine, SeedsTheGameAndPlaysAlone) {
-    CommandLine cl = Parse({"--headless", "--autoplay", "17", "--autoplay-days", "3", "--autoplay-report", "r.csv"});
+    CommandLine cl =
+        Parse({"--headless", "--autoplay", "17", "--autoplay-days", "3", "--autoplay-report", "r.csv"});
     ASSERT_TRUE(cl.error.empty()) << cl.error;
     EXPECT_TRUE(cl.autoplay);
     EXPECT_FALSE(cl.autoplayChallenge);
@@ -50,8 +51,10 @@ TEST(AutoplayCommandLine, SeedsTheGameAndPlaysAlone) {
         const char* error;
     } refused[] = {
         {{"--autoplay", "x"}, "--autoplay needs a seed from 0 to 4294967295"},
-        {{"--autoplay", "1", "--script", "a.script"}, "--autoplay plays alone: not with --demo, --script, --scene or --gallery"},
-        {{"--autoplay", "1", "--autoplay-monkey", "101"}, "--autoplay-monkey needs a percentage from 0 to 100"},
+        {{"--autoplay", "1", "--script", "a.script"},
+         "--autoplay plays alone: not with --demo, --script, --scene or --gallery"},
+        {{"--autoplay", "1", "--autoplay-monkey", "101"},
+         "--autoplay-monkey needs a percentage from 0 to 100"},
         {{"--autoplay-days"}, "--autoplay-days needs a value"},
     };
     for (const auto& row : refused) EXPECT_EQ(Parse(row.args).error, row.error);
@@ -117,7 +120,8 @@ TEST(Autoplay, PlaysTheFirstDaysThroughTheScreens) {
     EXPECT_EQ(rows[1].turn, 1);
     EXPECT_FALSE(rows[0].activity.empty());
     EXPECT_EQ(rows[0].levels.size(), bot.Report().Members().size());
-    EXPECT_NE(bot.SummaryLine().find("autoplay: seed 5 story, 2 days"), std::string::npos) << bot.SummaryLine();
+    EXPECT_NE(bot.SummaryLine().find("autoplay: seed 5 story, 2 days"), std::string::npos)
+        << bot.SummaryLine();
 }
 
 // A bot that is never let out of a screen that ignores it ends with a clear outcome, not a hang.

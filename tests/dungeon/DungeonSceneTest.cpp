@@ -6,6 +6,7 @@
 #include "engine/tilemap/TMXLayer.h"
 #include "state/Skill.h"
 #include "system/SystemLayer.h"
+#include "town/layer/MenuLayer.h"
 
 namespace {
 
@@ -715,6 +716,41 @@ TEST_F(Tower, TheBackKeyAsksToLeaveWhereTheStageAllowsAnEscape) {
     EXPECT_EQ(Run()->GetAsset("TURN"), turn + 1);
     ASSERT_EQ(scenes.size(), 1u);
     EXPECT_EQ(scenes[0], std::make_pair(5, 6));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Tower, TheItemButtonAndAMembersCardOpenTheMenuAndClosingItReturnsToTheMap) {
+    Boot();
+    Party({"HERO", "FATHER"});
+    Dungeon* d = Open(8, FixedFloor({"S..T"}));
+    ASSERT_NE(d, nullptr);
+    MenuLayer* menu = d->GetMenuLayer();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetType(), MenuLayer::KIND_TOWER);
+    ASSERT_TRUE(game->Tap("dungeon/buttons/item"));
+    EXPECT_EQ(d->GetMode(), Dungeon::MODE_ITEM);
+    EXPECT_EQ(menu->GetMode(), MenuLayer::MODE_ITEM_LIST);
+    menu->Back();
+    game->Frames(2);
+    EXPECT_EQ(d->GetMode(), Dungeon::MODE_MAP);
+    EXPECT_EQ(menu->GetMode(), MenuLayer::MODE_CLOSED);
+    // A member's card: that member's skills.
+    ASSERT_TRUE(game->Tap("dungeon/party/FATHER"));
+    EXPECT_EQ(d->GetMode(), Dungeon::MODE_SKILL);
+    EXPECT_EQ(menu->GetMode(), MenuLayer::MODE_SKILL_LIST);
+    EXPECT_EQ(menu->GetCurrentCharacter(), Run()->GetDungeonInfo().party[1]);
+    // A skill meant for the map itself asks first (the map uses are tested with the floors' progress).
+    d->MenuLayerCallback(eng::String::create("USE_SKILL:FORESEE"));
+    game->Frames(2);
+    ASSERT_TRUE(PromptShown());
+    Answer("NO");
+    game->Frames(2);
+    // Anything else is no message of the menu's.
+    d->MenuLayerCallback(eng::String::create("USE_ITEM"));
+    EXPECT_FALSE(PromptShown());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/EventKeyboard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/tilemap/TMXLayer.h"
 #include "engine/tilemap/TMXTiledMap.h"
 #include "festival/FestivalCommon.h"
 #include "festival/FestivalFixture.h"
@@ -71,6 +72,12 @@ TEST_F(FoodEatingTest, TheFirstContestLaysOutEightDishesOneRivalAndTheHeroOnStar
     EXPECT_FALSE(Visible("markers/cell4_1")) << "a hedge";
     EXPECT_TRUE(Visible("buttons/wait"));
     EXPECT_FALSE(Visible("buttons/cancel"));
+    // A cell's centre comes from its place on the map, also where the land has no tile.
+    auto* land = dynamic_cast<eng::TMXLayer*>(game->Find("Land"));
+    ASSERT_NE(land, nullptr);
+    land->removeTileAt(eng::Vec2(3, 3));
+    EXPECT_EQ(contest->GetTilePosition(3, 3), eng::Vec2(288, 458));
+    EXPECT_EQ(contest->GetTilePosition(0, 0), eng::Vec2(96, 650));
 }
 
 TEST_F(FoodEatingTest, EatingTheLastDishWinsBeforeTheRivalMovesAndPaysTenDumplings) {
