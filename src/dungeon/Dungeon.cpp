@@ -1380,6 +1380,7 @@ void Dungeon::EventRetireEnd() {
 // ---------------------------------------------------------------- leaving the floor
 
 void Dungeon::PushBack() {
+    if (BackInMenu()) return;
     if (stage_ && stage_->IsEscape() && !ended_) QuitPopup(Text("DUNGEON_QUIT_QUESTION"));
 }
 

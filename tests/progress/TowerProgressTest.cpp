@@ -445,6 +445,23 @@ TEST_F(Progress, AnItemWallMayHideAnEnemyThatThenWalks) {
     EXPECT_EQ(CountOf("ITEM4"), 0);
 }
 
+TEST_F(Progress, TheBackKeyStepsBackOutOfACellChoiceAndTheMenu) {
+    Boot();
+    Party({"HERO"});
+    Dungeon* d = Open(8, FixedFloor({"S~.", "..T"}));
+    ASSERT_NE(d, nullptr);
+    UseItem(Give("ITEM5", 1));
+    ASSERT_EQ(d->GetMode(), Dungeon::MODE_SELECT_WATER);
+    game->Back();
+    game->Frames(2);
+    EXPECT_EQ(d->GetMode(), Dungeon::MODE_ITEM);
+    game->Back();
+    game->Frames(2);
+    EXPECT_EQ(d->GetMode(), Dungeon::MODE_MAP);
+    EXPECT_EQ(d->GetMenuLayer()->GetMode(), MenuLayer::MODE_CLOSED);
+    EXPECT_EQ(CountOf("ITEM5"), 1);
+}
+
 TEST_F(Progress, WoodLaysABridgeOverWaterBesideTheHero) {
     Boot();
     Party({"HERO"});
