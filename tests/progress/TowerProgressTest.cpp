@@ -262,6 +262,79 @@ TEST_F(Progress, TomasShowsHisMeetingPageBeforeTheFightAndHisDefeatPageAfter) {
     EXPECT_FALSE(d->IsStoryShown());
 }
 
+TEST_F(Progress, EachBossOpensItsMeetingPageUntilItsAssetIsSet) {
+    struct Case {
+        const char* id;
+        const char* asset;
+        int page;
+    };
+    const Case cases[] = {{"TOMAS", "TOMAS_BATTLE", 1080}, {"GRANDMA", "GRANDMA_BATTLE", 1090},
+                          {"DEVIL", "DEVIL_BATTLE", 1110}};
+    Boot();
+    Party({"HERO"});
+    for (const Case& c : cases) {
+        Dungeon* d = Open(8, FixedFloor({".S..T"}));
+        ASSERT_NE(d, nullptr);
+        Run()->SetAsset("LAST_FLOOR", 1);
+        Run()->SetAsset(c.asset, 0);
+        d->AddObject(c.id, 2, 0, nullptr);
+        d->RefreshMapObject();
+        d->ChangeMode(Dungeon::MODE_MAP);
+        game->Tap(Cell(2, 0));
+        ASSERT_TRUE(d->IsStoryShown()) << c.id;
+        EXPECT_EQ(d->GetStoryLayer()->GetPage(), c.page);
+        EXPECT_TRUE(d->IsBattleShown());
+        ASSERT_TRUE(FinishStory()) << c.id;
+        EXPECT_TRUE(d->IsBattleShown()) << "the fight waits under the page";
+        EXPECT_EQ(Run()->GetAsset(c.asset), 1) << "the page records the meeting";
+    }
+}
+
+TEST_F(Progress, GrandmaBeatenOpensHerPageAndLeavesTheFloor) {
+    Boot();
+    Party({"HERO"});
+    Dungeon* d = Open(8, FixedFloor({".S..T"}));
+    ASSERT_NE(d, nullptr);
+    Run()->SetAsset("LAST_FLOOR", 1);
+    Run()->SetAsset("GRANDMA_BATTLE", 1);
+    d->AddObject("GRANDMA", 2, 0, nullptr);
+    d->RefreshMapObject();
+    d->ChangeMode(Dungeon::MODE_MAP);
+    game->Tap(Cell(2, 0));
+    ASSERT_TRUE(d->IsBattleShown());
+    EXPECT_FALSE(d->IsStoryShown());
+    Character* boss = d->GetBattleLayer()->GetEnemy();
+    boss->Damage(boss->GetHp());
+    FightToTheEnd(d);
+    ASSERT_TRUE(d->IsStoryShown());
+    EXPECT_EQ(d->GetStoryLayer()->GetPage(), 1100);
+    ASSERT_TRUE(FinishStory());
+    EXPECT_EQ(Objects("GRANDMA"), 0);
+}
+
+TEST_F(Progress, EnemiesAreLevelledByFloorAndKind) {
+    struct Case {
+        int floor;
+        int bonus;
+        int level;
+    };
+    const Case cases[] = {{1, 0, 1}, {3, 10, 12}, {3, 100, 102}, {20, 0, 19}};
+    Boot();
+    Party({"HERO"});
+    Dungeon* d = Open(8, FixedFloor({"S..T"}));
+    ASSERT_NE(d, nullptr);
+    for (const Case& c : cases) {
+        Run()->SetAsset("LAST_FLOOR", c.floor);
+        EXPECT_EQ(d->GetMonsterLevel(c.bonus), c.level) << c.floor << " " << c.bonus;
+    }
+    // On top comes the stage's LEVEL: a strong enemy on floor 3 of a stage of LEVEL 2 is level 14.
+    Open(8, FixedFloor({"S..T"}, "", R"(, "LEVEL": 2)"));
+    Run()->SetAsset("LAST_FLOOR", 3);
+    Unit* strong = Floor()->AddObject("ENEMY2", 2, 0, nullptr);
+    ASSERT_NE(strong, nullptr);
+    EXPECT_EQ(static_cast<Character*>(strong->getUserData())->GetLevel(), 14);
+}
+
 TEST_F(Progress, EachMemberHasItsEndingPageByLove) {
     struct Case {
         const char* id;
