@@ -394,6 +394,32 @@ TEST_F(Progress, TheLastBossLeadsToTheLeadersEndingAndTheNewHallOfFame) {
     EXPECT_EQ(Objects("DEVIL"), 1);
 }
 
+TEST_F(Progress, TheEndingPlaysIntoTheNewHallOfFame) {
+    Boot();
+    Party({"HERO"});
+    Dungeon* d = Open(8, FixedFloor({".S..T"}));
+    ASSERT_NE(d, nullptr);
+    Run()->SetAsset("LAST_FLOOR", 1);
+    Run()->SetAsset("DEVIL_BATTLE", 1);
+    d->AddObject("DEVIL", 2, 0, nullptr);
+    d->RefreshMapObject();
+    d->ChangeMode(Dungeon::MODE_MAP);
+    game->Tap(Cell(2, 0));
+    Character* devil = d->GetBattleLayer()->GetEnemy();
+    ASSERT_NE(devil, nullptr);
+    devil->Damage(devil->GetHp());
+    FightToTheEnd(d);
+    ASSERT_TRUE(game->WaitForScene("7"));
+    // The hero's ending page, read line by line, then the hall of fame with the hero's record.
+    for (int i = 0; i < 400 && game->SceneId() == "7"; ++i) {
+        Key(eng::EventKeyboard::KeyCode::KEY_ENTER, true);
+        Key(eng::EventKeyboard::KeyCode::KEY_ENTER, false);
+        game->Frames(3);
+    }
+    EXPECT_TRUE(game->WaitForScene("12")) << game->SceneId();
+    EXPECT_EQ(Member("HERO")->GetEnding(), 1);
+}
+
 // ---------------------------------------------------------------- the war
 
 TEST_F(Progress, TheWarIsWonWhenItsLastEnemyLeavesTheFloorByAnyWay) {
