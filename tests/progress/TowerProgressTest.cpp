@@ -96,7 +96,12 @@ struct Progress : Tower {
     void FightToTheEnd(Dungeon* d, int frames = 3000) {
         if (eng::Node* fight = game->Find("dungeon/battle/menu/fight"); fight && fight->isVisible())
             game->Tap("dungeon/battle/menu/fight");
-        for (int i = 0; i < frames && d->IsBattleShown() && !d->IsStoryShown(); ++i) game->Frames(1);
+        // The floor may be left meanwhile (an ending): it is looked up again on every frame.
+        for (int i = 0; i < frames; ++i) {
+            Dungeon* now = Floor();
+            if (now != d || !now->IsBattleShown() || now->IsStoryShown()) break;
+            game->Frames(1);
+        }
         game->Frames(2);
     }
     bool Visible(const std::string& path) const {
