@@ -24,6 +24,7 @@
 #include "state/GameData.h"
 #include "support/GameHarness.h"
 #include "town/layer/EventLayer.h"
+#include "town/layer/MenuLayer.h"
 
 namespace {
 
@@ -387,8 +388,12 @@ TEST_F(ChallengeTower, FamilyStatusOpensAndClosesAndTheButtonsFollowTheMode) {
     EXPECT_EQ(c->GetMode(), Dungeon::MODE_MAP);
     EXPECT_FALSE(game->Find("challenge/status_layer")->isVisible());
     EXPECT_TRUE(game->Find("challenge/buttons/to_title")->isVisible());
-    // The item button's "not open" note goes back to the map with the challenge's buttons.
+    // The item menu opens over the floor; closed, it hands back the map with the challenge's buttons.
     c->ChangeMode(Dungeon::MODE_ITEM);
+    EXPECT_EQ(c->GetMode(), Dungeon::MODE_ITEM);
+    EXPECT_EQ(c->GetMenuLayer()->GetMode(), MenuLayer::MODE_ITEM_LIST);
+    EXPECT_FALSE(game->Find("challenge/buttons/to_title")->isVisible());
+    c->GetMenuLayer()->ChangeMode(MenuLayer::MODE_CLOSED);
     EXPECT_EQ(c->GetMode(), Dungeon::MODE_MAP);
     EXPECT_TRUE(game->Find("challenge/buttons/to_title")->isVisible());
     // Downtown opens on TOWN and hands back to the floor.
