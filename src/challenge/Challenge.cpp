@@ -185,7 +185,7 @@ void Challenge::BuildStatusLayer() {
     // The equipment lists are the item menu's; the page steps aside while one is open.
     menu.showEquipList = [this](Character* member, int menuMode, std::function<void(eng::Ref*)> equip) {
         if (!menuLayer_) {
-            State()->Warning(this, Text("DUNGEON_MENU_NOT_OPEN").c_str());
+            State()->Warning(this, Text("NOT_OPEN_YET").c_str());
             return;
         }
         menuLayer_->SetType(MenuLayer::KIND_TOWN);
