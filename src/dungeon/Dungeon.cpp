@@ -135,7 +135,7 @@ bool Dungeon::init() {
     buttonMenu_ = eng::Menu::create();
     auto* side = eng::LayerColor::create(eng::Color4B(208, 153, 125, 255), w, h);
     eventLayer_ = EventLayer::create();
-    battleLayer_ = eng::Node::create();
+    battleLayer_ = BattleLayer::create();
     storyLayer_ = StoryLayer::create();
     if (!flash_ || !objectNode_ || !touchBlock_ || !tileMenu_ || !buttonMenu_ || !side || !eventLayer_ ||
         !battleLayer_ || !storyLayer_)
@@ -172,6 +172,7 @@ bool Dungeon::init() {
     eventLayer_->setName("event");
     battleLayer_->setName("battle");
     storyLayer_->setName("story");
+    if (!BuildProgressLayers()) return false;
 
     if (!GetGame()) {
         eng::log("[Dungeon] No run to play the tower with");
@@ -186,31 +187,10 @@ bool Dungeon::init() {
     if (panel_) {
         panel_->setPosition(640.0f, 0.0f);
         panel_->setName("party");
-        // A tapped member owns the skills the menu would show.
-        panel_->SetCallBack([this](eng::Ref* sender) {
-            auto* card = dynamic_cast<CharacterPanel*>(sender);
-            if (mode_ != MODE_MAP || !card || !menuLayer_) return;
-            menuLayer_->SetCurrentCharacter(card->GetCharacter());
-            ChangeMode(MODE_SKILL);
-        });
+        panel_->SetCallBack([this](eng::Ref* sender) { PushPartyPanel(sender); });
         addChild(panel_, kZStatus);
     }
     BuildButtons();
-    menuLayer_ = MenuLayer::create(
-        GetParty(), eventLayer_,
-        [this](int page, const std::function<void()>& end) {
-            OpenStoryPage(page, [this, end] {
-                StoryEndSimple();
-                if (end) end();
-            });
-        },
-        [this](eng::Ref* message) { MenuLayerCallback(message); });
-    if (menuLayer_) {
-        menuLayer_->SetType(MenuLayer::KIND_TOWER);
-        menuLayer_->setName("item_menu");
-        menuLayer_->setPosition(0.0f, 0.0f);
-        addChild(menuLayer_, kZMenuLayer);
-    }
     ChangeMode(MODE_MAP);
 
     auto* keys = eng::EventListenerKeyboard::create();
@@ -294,7 +274,7 @@ void Dungeon::BuildButtons() {
                                                  "COMMAND_CANCEL", Text("CANCEL"), eng::Size(170.0f, 80.0f));
     if (cancelButton_) {
         cancelButton_->setName("cancel");
-        cancelButton_->setCallback([this](eng::Ref*) { ChangeMode(MODE_MAP); });
+        cancelButton_->setCallback([this](eng::Ref* sender) { SpecialCancel(sender); });
     }
 }
 
@@ -769,19 +749,6 @@ void Dungeon::RefreshStatus() {
     if (menuLayer_) menuLayer_->Refresh();
 }
 
-void Dungeon::MenuLayerCallback(eng::Ref* message) {
-    if (ended_) return;
-    std::string id;
-    if (IsMessage(message, msg::kMain)) {
-        ChangeMode(MODE_MAP);
-    } else if (IsMessageWith(message, msg::kUseItem, &id) || IsMessageWith(message, msg::kUseSkill, &id)) {
-        // What an item or a skill does to the map itself (walls, water, locks, traps, fog) is not
-        // in the game yet: the menu closes, nothing is spent, and the prompt says so.
-        ChangeMode(MODE_MAP);
-        ShowEvent("WARNING", Text("DUNGEON_MAP_USE_NOT_OPEN"), EVENT_OK);
-    }
-}
-
 // ---------------------------------------------------------------- modes
 
 bool Dungeon::IsEventShown() const {
@@ -803,6 +770,7 @@ void Dungeon::ChangeMode(int mode) {
          std::initializer_list<eng::Node*>{tileMenu_, modeLabel_, cancelButton_, statusNode_, itemButton_,
                                            quitButton_, touchBlock_, walkCancel_, panel_})
         if (node) node->setVisible(false);
+    if (menuLayer_ && mode != MODE_ITEM && mode != MODE_SKILL) menuLayer_->Close();
     auto show = [](std::initializer_list<eng::Node*> nodes) {
         for (eng::Node* node : nodes)
             if (node) node->setVisible(true);
@@ -821,16 +789,8 @@ void Dungeon::ChangeMode(int mode) {
             HeroMoveStart();
             break;
         case MODE_ITEM:
-            if (menuLayer_) {
-                menuLayer_->SetType(MenuLayer::KIND_TOWER);
-                menuLayer_->ChangeMode(MenuLayer::MODE_ITEM_LIST);
-            }
-            break;
         case MODE_SKILL:
-            if (menuLayer_) {
-                menuLayer_->SetType(MenuLayer::KIND_TOWER);
-                menuLayer_->ChangeMode(MenuLayer::MODE_SKILL_LIST);
-            }
+            OpenMenu(mode);
             break;
         case MODE_BATTLE:
             show({statusNode_, panel_});
@@ -1050,20 +1010,6 @@ void Dungeon::CrushWithEnemy(Unit* object) {
     if (IsEventShown() || IsBattleShown() || IsStoryShown() || !object) return;
     eventTag_ = object->getTag();
     StartBattle(eventTag_);
-}
-
-void Dungeon::StartBattle(int tag) {
-    Unit* enemy = ObjectOfTag(tag);
-    if (!enemy || !active_) return;
-    // An enemy without a character (no candidates on this stage) is simply brushed aside.
-    if (!enemy->getUserData()) {
-        EraseUnit(enemy, true);
-        ChangeMode(mode_);
-        return;
-    }
-    // The battle screen is not in the game yet: the enemy slips away, and the player is told.
-    EraseUnit(enemy, true);
-    ShowEvent("WARNING", Text("DUNGEON_BATTLE_NOT_OPEN"), EVENT_OK);
 }
 
 void Dungeon::TornadoEvent(Unit* object) {
@@ -1350,6 +1296,8 @@ void Dungeon::CloseEvent(const std::string& answer) {
     } else if (id == "FAKE_STAIR") {
         FakeStairEvent();
         Effect("MARCH");
+    } else if (id == "USE_ITEM" || id == "USE_SKILL") {
+        UseAnswer(id);
     } else {
         CommonEventEnd();
     }

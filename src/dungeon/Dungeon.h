@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "dungeon/battle/BattleLayer.h"
 #include "dungeon/grid/BattleMap.h"
 #include "engine/core/EventKeyboard.h"
 #include "frame/core/ZOrder.h"
 #include "frame/scene/SceneBase.h"
 
 namespace eng {
+struct Color3B;
 class Label;
 class LayerColor;
 class Menu;
@@ -36,7 +38,7 @@ class Unit;
 // One floor of the tower (scene 3): the floor's tile map, its objects and enemies on a BattleMap,
 // the fog, the status line, the party, and the loop of hero steps, enemy steps and what the hero
 // steps on or runs into.
-class Dungeon : public SceneBase {
+class Dungeon : public SceneBase, public BattleLayer::Owner {
 public:
     enum Mode {
         MODE_MAP = 0,
@@ -132,6 +134,10 @@ public:
     void TornadoEvent(Unit* object);
     void CrushWithEnemy(Unit* object);
     void StartBattle(int tag);
+    void CloseBattle(const std::string& result);
+    // The battle's side of the party: who may fight, and the member the item menu treats as current.
+    std::vector<Character*> GetBattleParty() const override;
+    void SetCurrentCharacter(Character* member) override;
     void CheckObjectPass();
     virtual void CheckObjectPassCore(Unit* object);
     void CheckObjectCrush();
@@ -164,13 +170,41 @@ public:
     virtual bool IsEnableUniqueItem();
     virtual void GetUniqueItem(Unit* object);
     virtual void ShowAd() {}
+    virtual void StartBattleEvent(Unit* object);
+    virtual bool CloseBattleEvent();
+    // The ending page of the member who leads the party, by its love, and the ending it earns
+    // (0 when the member has no ending page).
+    static int EndingPage(const std::string& characterId, int love, int* ending);
+    // On the war floor: once no enemy is left the war is won (its page, then the next day). True
+    // when the floor is being left for it.
+    bool WarClearCheck();
+
+    // --- items and skills on the map ---
     // What the item and skill menu reports: "main" when it closes, "USE_ITEM:" or "USE_SKILL:"
     // and an ID when an item or a skill is to act on the map.
-    virtual void MenuLayerCallback(eng::Ref* message);
-    // A battle starts with the object (boss pages), and one was won: true when an ending took over
-    // and the battle must not close the usual way.
-    virtual void StartBattleEvent(Unit* /*object*/) {}
-    virtual bool CloseBattleEvent() { return false; }
+    virtual void MenuLayerCallback(eng::Ref* sender);
+    void UseItem(const std::string& id);
+    void UseSkill(const std::string& id);
+    void ExcuteSkill(const std::string& id);
+    bool IsPickaxEnable();
+    bool IsWoodEnable();
+    bool IsOpenKeyEnable();
+    bool IsRemoveTrapEnable();
+    int GetEnemyCount() const;
+    void PickaxCheck();
+    void WoodCheck();
+    void OpenKeyCheck();
+    void RemoveTrapCheck();
+    void BreakWall(eng::Ref* sender);
+    void PassWater(eng::Ref* sender);
+    void OpenKey(eng::Ref* sender);
+    void RemoveTrap(eng::Ref* sender);
+    void SpecialCancel(eng::Ref* sender);
+    void LionCry();
+    void FlyUnit(Unit* object);
+    void FindTrap();
+    void RemoveIllusion();
+    void CreateBoom(eng::Node* node);
 
     // --- story pages ---
     // Opens the page over the floor; `end` runs when it closes. False when nothing could be shown
@@ -189,6 +223,7 @@ public:
     EventLayer* GetEventLayer() const { return eventLayer_; }
     MenuLayer* GetMenuLayer() const { return menuLayer_; }
     StoryLayer* GetStoryLayer() const { return storyLayer_; }
+    BattleLayer* GetBattleLayer() const { return battleLayer_; }
     Unit* GetCurrentBattleUnit() const;
     StageData* GetStageData() const { return stage_; }
     const std::vector<Character*>& GetParty() const;
@@ -230,6 +265,24 @@ protected:
     void OnKey(eng::EventKeyboard::KeyCode code, bool pressed);
     std::vector<Unit*> ObjectsOn(int x, int y) const;
     Unit* ObjectOfTag(int tag) const;
+    // The battle layer and the item and skill menu, made with the scene.
+    bool BuildProgressLayers();
+    // The party panel was tapped: the member owns the skills (map) or is offered to fight (battle).
+    void PushPartyPanel(eng::Ref* sender);
+    // The item and skill menu opens on its item list (2) or the current member's skills (3).
+    void OpenMenu(int mode);
+    // The answer YES to "USE_ITEM" or "USE_SKILL".
+    void UseAnswer(const std::string& id);
+    // Shows the tile buttons of a selection mode: the neighbours of the hero that `fits`.
+    int MarkNeighbours(bool (Dungeon::*fits)(int x, int y) const, const eng::Color3B& colour,
+                       void (Dungeon::*action)(eng::Ref*), bool show);
+    bool IsWallCell(int x, int y) const;
+    bool IsWaterCell(int x, int y) const;
+    bool IsLockCell(int x, int y) const;
+    bool IsTrapCell(int x, int y) const;
+    void SelectMode(int mode, const char* labelKey);
+    // After a target action: the map again.
+    void TargetDone(const char* effect);
 
     StageData* stage_ = nullptr;
     DungeonData* record_ = nullptr;
@@ -247,7 +300,8 @@ protected:
     int stepIndex_ = 0;
     TouchBlockLayer* touchBlock_ = nullptr;
     EventLayer* eventLayer_ = nullptr;
-    eng::Node* battleLayer_ = nullptr;
+    BattleLayer* battleLayer_ = nullptr;
+    MenuLayer* menuLayer_ = nullptr;
     eng::MenuItem* walkCancel_ = nullptr;
     StoryLayer* storyLayer_ = nullptr;
     std::vector<CharacterData*> candidates_;
@@ -258,7 +312,6 @@ protected:
     eng::Label* modeLabel_ = nullptr;
     eng::MenuItem* cancelButton_ = nullptr;
     PanelNode* panel_ = nullptr;
-    MenuLayer* menuLayer_ = nullptr;
     bool moving_ = false;
     int stepCount_ = 0;
     eng::LayerColor* flash_ = nullptr;

@@ -78,7 +78,7 @@ TEST_F(Tower, KeyLockAndStairLeadToTheNextFloor) {
     EXPECT_TRUE(game->Find(Cell(7, 2))->isVisible());
 
     // The guard stands in the only gap of the hedge at (8, 5): walking up to it, it comes for the
-    // hero (its battle is not in the game yet: it slips away with a message). Then to the stair.
+    // hero, who beats it in battle. Then to the stair.
     EXPECT_FALSE(game->Find(Cell(9, 9))->isVisible());
     // It blocks the last cell of the walk, so the hero stops beside it and taps it.
     Walk(d, 8, 3);
@@ -87,10 +87,14 @@ TEST_F(Tower, KeyLockAndStairLeadToTheNextFloor) {
     EXPECT_EQ(std::abs(guard->GetMapX() - d->GetHero()->GetMapX()) +
                   std::abs(guard->GetMapY() - d->GetHero()->GetMapY()),
               1);
+    Run()->FindFamily("HERO")->SetLevel(20);
+    Run()->FindFamily("HERO")->RecoverAll();
     game->Tap(Cell(guard->GetMapX(), guard->GetMapY()));
-    ASSERT_TRUE(PromptShown());
-    EXPECT_EQ(PromptText(), "The battle screen isn't open yet.\nThe enemy slipped away.");
-    Answer("OK");
+    ASSERT_TRUE(d->IsBattleShown());
+    game->Tap("dungeon/battle/menu/fight");
+    for (int i = 0; i < 1200 && d->IsBattleShown(); ++i) game->Frames(1);
+    ASSERT_FALSE(d->IsBattleShown());
+    while (PromptShown()) Answer("OK");  // what the guard dropped
     Settle(d);
     EXPECT_EQ(Objects("ENEMY"), 0);
     std::vector<std::pair<int, Json::Value>> switches;
@@ -221,11 +225,9 @@ TEST_F(Tower, AnEnemyNextToTheHeroShowsRedAndTappingItStartsTheBattle) {
     EXPECT_EQ(game->Find(Cell(0, 0))->getColor(), eng::Color3B::WHITE);
     EXPECT_FALSE(game->Find(Cell(1, 0))->isVisible());
     game->Tap(Cell(2, 0));
-    ASSERT_TRUE(PromptShown());
-    EXPECT_EQ(PromptText(), "The battle screen isn't open yet.\nThe enemy slipped away.");
-    EXPECT_EQ(Objects("ENEMY"), 0);
-    Answer("OK");
-    EXPECT_EQ(d->GetMode(), Dungeon::MODE_MAP);
+    EXPECT_TRUE(d->IsBattleShown());
+    EXPECT_EQ(d->GetMode(), Dungeon::MODE_BATTLE);
+    EXPECT_EQ(Objects("ENEMY"), 1);
 }
 
 TEST_F(Tower, AnEnemyBesideTheHeroesNewCellStepsOntoIt) {
@@ -234,9 +236,9 @@ TEST_F(Tower, AnEnemyBesideTheHeroesNewCellStepsOntoIt) {
     Dungeon* d = Open(8, FixedFloor({"S.E", "..T"}));
     ASSERT_NE(d, nullptr);
     Walk(d, 1, 0);
-    ASSERT_TRUE(PromptShown());
-    EXPECT_EQ(d->GetEventID(), "WARNING");
-    EXPECT_EQ(Objects("ENEMY"), 0);
+    EXPECT_TRUE(d->IsBattleShown());
+    EXPECT_EQ(d->GetMode(), Dungeon::MODE_BATTLE);
+    EXPECT_EQ(Objects("ENEMY"), 1);
 }
 
 TEST_F(Tower, ATornadoThrowsTheHeroOnlyWhereItCanWalkAndEndsTheWalk) {
@@ -740,14 +742,12 @@ TEST_F(Tower, TheItemButtonAndAMembersCardOpenTheMenuAndClosingItReturnsToTheMap
     EXPECT_EQ(d->GetMode(), Dungeon::MODE_SKILL);
     EXPECT_EQ(menu->GetMode(), MenuLayer::MODE_SKILL_LIST);
     EXPECT_EQ(menu->GetCurrentCharacter(), Run()->GetDungeonInfo().party[1]);
-    // An item or skill meant for the map itself says it is not open yet and spends nothing.
+    // A skill meant for the map itself asks first (the map uses are tested with the floors' progress).
     d->MenuLayerCallback(eng::String::create("USE_SKILL:FORESEE"));
     game->Frames(2);
-    EXPECT_EQ(menu->GetMode(), MenuLayer::MODE_CLOSED);
     ASSERT_TRUE(PromptShown());
-    EXPECT_EQ(PromptText(), "Using this on the tower's map\nisn't open yet.");
-    Answer("OK");
-    EXPECT_EQ(d->GetMode(), Dungeon::MODE_MAP);
+    Answer("NO");
+    game->Frames(2);
     // Anything else is no message of the menu's.
     d->MenuLayerCallback(eng::String::create("USE_ITEM"));
     EXPECT_FALSE(PromptShown());

@@ -42,6 +42,16 @@ struct Soak : Tower {
     // One move of the bot; false when it sees nothing left to do.
     bool Act(Dungeon* d, bool& climbed) {
         if (d->IsStoryShown()) return FinishStory();
+        if (d->IsBattleShown()) {
+            // The bot tries floors, not battles: whoever comes falls before the first blow.
+            eng::Node* fight = game->Find("dungeon/battle/menu/fight");
+            if (fight && fight->isVisible()) {
+                if (Character* enemy = d->GetBattleLayer()->GetEnemy()) enemy->Damage(enemy->GetHp());
+                game->Tap("dungeon/battle/menu/fight");
+            }
+            game->Frames(30);
+            return true;
+        }
         if (PromptShown()) {
             const std::string id = d->GetEventID();
             if (id == "STAIR") {
@@ -52,7 +62,7 @@ struct Soak : Tower {
             return Answer("OK") || Answer("NO");
         }
         Settle(d);
-        if (PromptShown() || d->IsStoryShown()) return true;
+        if (PromptShown() || d->IsStoryShown() || d->IsBattleShown()) return true;
         Unit* hero = d->GetHero();
         const int hx = hero->GetMapX(), hy = hero->GetMapY();
         // An enemy beside the hero is met first: it would stand in the way of every walk.
