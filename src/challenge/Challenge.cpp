@@ -33,9 +33,11 @@
 #include "story/StoryLayer.h"
 #include "system/service/AdServiceHelper.h"
 #include "town/layer/BgLayer.h"
+#include "town/layer/MenuLayer.h"
 #include "town/layer/PanelNode.h"
 #include "town/layer/StatusLayer.h"
 #include "ui/CustomMessageBox.h"
+#include "ui/Messages.h"
 #include "ui/TouchBlockLayer.h"
 #include "ui/WidgetBuilder.h"
 
@@ -180,12 +182,19 @@ void Challenge::BuildStatusLayer() {
     StatusLayer::TownHooks town;
     town.changeMode = [this](int) { ChangeMode(kStatusMode); };
     StatusLayer::MenuHooks menu;
-    // The tower has no item menu to choose equipment from yet: say so and stay on the page.
-    menu.showEquipList = [this](Character*, int, std::function<void(eng::Ref*)>) {
-        State()->Warning(this, Text("DUNGEON_MENU_NOT_OPEN").c_str());
-        runAction(eng::CallFunc::create([this] {
-            if (statusLayer_) statusLayer_->ChangeMode(StatusLayer::MODE_DETAIL);
-        }));
+    // The equipment lists are the item menu's; the page steps aside while one is open.
+    menu.showEquipList = [this](Character* member, int menuMode, std::function<void(eng::Ref*)> equip) {
+        if (!menuLayer_) {
+            State()->Warning(this, Text("NOT_OPEN_YET").c_str());
+            return;
+        }
+        menuLayer_->SetType(MenuLayer::KIND_TOWN);
+        menuLayer_->SetCurrentCharacter(member);
+        menuLayer_->SetEquipCallback(std::move(equip));
+        menuLayer_->ChangeMode(menuMode);
+    };
+    menu.refresh = [this] {
+        if (menuLayer_) menuLayer_->Refresh();
     };
     statusLayer_->Set(this, town, menu);
     statusLayer_->SetCallback([this](eng::Ref* message) { StatusCallback(message); });
@@ -625,13 +634,29 @@ void Challenge::StatusCallback(eng::Ref* message) {
     } else if (view >= StatusLayer::MODE_WEAPON && view <= StatusLayer::MODE_ARMOR) {
         if (statusClose_) statusClose_->setVisible(false);
         statusSubView_ = true;
+        // The item menu lies below the page: the page gives way until the list is left.
+        if (statusLayer_ && menuLayer_) statusLayer_->setVisible(false);
     }
+}
+
+void Challenge::MenuLayerCallback(eng::Ref* message) {
+    if (statusLayer_ && statusLayer_->MenuLayerCallback(message)) return;
+    if (IsMessage(message, msg::kMain) && mode_ == kStatusMode && statusSubView_) {
+        ChangeMode(kStatusMode);
+        return;
+    }
+    Dungeon::MenuLayerCallback(message);
 }
 
 // ---------------------------------------------------------------- leaving
 
 void Challenge::PushBack() {
     if (downTownHolder_ && downTownHolder_->isVisible() && downTown_ && downTown_->PushBackKey()) return;
+    // An open item menu (its lists, or the equipment list of the status page) steps back first.
+    if (menuLayer_ && menuLayer_->GetMode() != MenuLayer::MODE_CLOSED && !ended_) {
+        menuLayer_->Back();
+        return;
+    }
     if (warpLayer_ && warpLayer_->isVisible() && !ended_) {
         warpLayer_->setVisible(false);
         return;

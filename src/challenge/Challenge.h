@@ -71,6 +71,8 @@ public:
     void GetUniqueItem(Unit* object) override;
     void ShowAd() override;
     void ChangeMode(int mode) override;
+    // The status page hears the item menu first (its equipment lists), then the tower.
+    void MenuLayerCallback(eng::Ref* message) override;
     void PushBack() override;
 
     bool CheckFog() const;

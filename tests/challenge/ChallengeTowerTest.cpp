@@ -25,6 +25,7 @@
 #include "support/GameHarness.h"
 #include "town/layer/EventLayer.h"
 #include "town/layer/MenuLayer.h"
+#include "town/layer/StatusLayer.h"
 
 namespace {
 
@@ -388,14 +389,29 @@ TEST_F(ChallengeTower, FamilyStatusOpensAndClosesAndTheButtonsFollowTheMode) {
     EXPECT_EQ(c->GetMode(), Dungeon::MODE_MAP);
     EXPECT_FALSE(game->Find("challenge/status_layer")->isVisible());
     EXPECT_TRUE(game->Find("challenge/buttons/to_title")->isVisible());
-    // The item menu opens over the floor; closed, it hands back the map with the challenge's buttons.
+    // The item menu hides the challenge's buttons; its "main" brings them back.
     c->ChangeMode(Dungeon::MODE_ITEM);
     EXPECT_EQ(c->GetMode(), Dungeon::MODE_ITEM);
-    EXPECT_EQ(c->GetMenuLayer()->GetMode(), MenuLayer::MODE_ITEM_LIST);
     EXPECT_FALSE(game->Find("challenge/buttons/to_title")->isVisible());
-    c->GetMenuLayer()->ChangeMode(MenuLayer::MODE_CLOSED);
+    c->MenuLayerCallback(eng::String::create("main"));
     EXPECT_EQ(c->GetMode(), Dungeon::MODE_MAP);
     EXPECT_TRUE(game->Find("challenge/buttons/to_title")->isVisible());
+    // Choosing a weapon from the page: the page gives way to the item menu's list, and the list's
+    // "main" returns to the page with its close button.
+    ASSERT_TRUE(game->Tap("challenge/buttons/family_status"));
+    game->Frames(2);
+    c->GetStatusLayer()->ChangeMode(StatusLayer::MODE_WEAPON);
+    EXPECT_FALSE(game->Find("challenge/status_layer")->isVisible());
+    EXPECT_FALSE(game->Find("challenge/status_layer/close_menu/close")->isVisible());
+    // The back key leaves the list as its close button does.
+    c->PushBack();
+    game->Frames(2);
+    EXPECT_EQ(c->GetMode(), Challenge::kStatusMode);
+    EXPECT_TRUE(game->Find("challenge/status_layer")->isVisible());
+    EXPECT_TRUE(game->Find("challenge/status_layer/close_menu/close")->isVisible());
+    EXPECT_EQ(c->GetStatusLayer()->GetMode(), StatusLayer::MODE_DETAIL);
+    c->PushBack();
+    EXPECT_EQ(c->GetMode(), Dungeon::MODE_MAP);
     // Downtown opens on TOWN and hands back to the floor.
     Unit* town = Objects(c, "TOWN").front();
     c->CheckObjectCrushCore(town);
