@@ -204,7 +204,9 @@ Bot::Act Bot::Tap(const Tappable* item) const {
     if (!item) return act;
     // A box's answer: what the box said goes into the log with the press.
     for (eng::Node* box = item->node->getParent(); box; box = box->getParent()) {
-        if (auto* message = dynamic_cast<eng::Label*>(box->getChildByName("message"))) {
+        auto* message = dynamic_cast<eng::Label*>(box->getChildByName("message"));
+        if (!message) message = dynamic_cast<eng::Label*>(box->getChildByName("detail"));
+        if (message) {
             std::string text = message->getString().substr(0, 160);
             for (char& c : text)
                 if (c == '\n') c = ' ';
@@ -402,6 +404,11 @@ Bot::Act Bot::Overlays(const Screen& screen) {
     order.push_back(screen.Find("no", "story_menu"));
     order.push_back(screen.Find("fight"));
     order.push_back(screen.Find("continue", "story_menu"));
+    // The tower's way home is taken only by a worn-out party.
+    if (const Tappable* no = screen.Find("NO", "event")) {
+        const std::string home = GameState::getInstance()->GetSystemString("RETURN_TO_TOWN");
+        if (!home.empty() && screen.ShowsText(home) && !PartyWorn()) order.push_back(no);
+    }
     // Message boxes and the event prompts.
     for (const char* key : {"CLOSE", "OK", "YES"}) order.push_back(screen.Find(key));
     return Pick(screen, order);
@@ -589,23 +596,30 @@ Bot::Act Bot::Downtown(const Screen& screen) {
     return Pick(screen, {screen.Find("main", "downtown"), screen.Find("back", "downtown")});
 }
 
+bool Bot::PartyWorn() const {
+    GameData* game = Game();
+    if (!game) return false;
+    int worn = 0, party = 0;
+    bool hungry = false;
+    for (Character* member : game->GetDungeonInfo().party) {
+        ++party;
+        if (HpPercent(*member) < 25) ++worn;
+        const int full = member->GetData() ? member->GetData()->GetSatietyMax() : 0;
+        if (full > 0 && member->GetSatiety() * 4 < full) hungry = true;
+    }
+    return party > 0 && (worn * 2 >= party || hungry);
+}
+
 // One tower floor: fight what stands next to the party, take the stair, pick up what lies about,
 // and go home when the party is worn out.
 Bot::Act Bot::Tower(const Screen& screen) {
     if (screen.Find("fight", "battle")) return Tap(screen.Find("fight", "battle"));
     GameData* game = Game();
-    int worn = 0, party = 0, dung = 0;
-    bool hungry = false;
+    int dung = 0;
     if (game)
-        for (Character* member : game->GetDungeonInfo().party) {
-            ++party;
-            if (HpPercent(*member) < 25) ++worn;
-            dung = std::max(dung, member->GetDung());
-            const int full = member->GetData() ? member->GetData()->GetSatietyMax() : 0;
-            if (full > 0 && member->GetSatiety() * 4 < full) hungry = true;
-        }
+        for (Character* member : game->GetDungeonInfo().party) dung = std::max(dung, member->GetDung());
     // Worn out or starving: home, except from the last tower, which has no way home.
-    if (party > 0 && (worn * 2 >= party || hungry) && Asset("STAGE") != 6) {
+    if (PartyWorn() && Asset("STAGE") != 6) {
         Act act = Pick(screen, {screen.Find("quit", "buttons")});
         if (act.kind != Act::NONE) return act;
     }
