@@ -301,6 +301,17 @@ bool Bot::Tick() {
     }
     const Screen screen = Screen::Read();
     Track(screen);
+    if (!battlesClosed_ && IsScene(screen, "3")) {
+        const std::string closed = GameState::getInstance()->GetSystemString("DUNGEON_BATTLE_NOT_OPEN");
+        if (!closed.empty() && screen.ShowsText(closed)) {
+            battlesClosed_ = true;
+            result_.notes.push_back(
+                "the tower's battle screen is not open yet: the battle festival and the war skipped");
+            eng::log(
+                "[Autoplay] the tower's battles are not open yet: the battle festival and the war are "
+                "skipped");
+        }
+    }
     if (finished_) return false;
     if (!screen.scene || screen.sceneId == "fade") {
         waitFrames_ = kIdleFrames;
@@ -453,7 +464,12 @@ std::string Bot::ChoosePlan(const Screen& screen) {
         bestLevel = std::max(bestLevel, member->GetLevel());
     }
     std::vector<std::string> plans;
-    if (screen.Find("FESTIVAL", "main") && festivalTurn_ != turn) plans.push_back("FESTIVAL");
+    // The battle festival and the war are fought in the tower: without its battle screen they
+    // cannot be won or left, so they wait until it opens.
+    const int nation = game->GetAsset("NATION");
+    const bool fought = nation == 2 || nation == 4;
+    if (screen.Find("FESTIVAL", "main") && festivalTurn_ != turn && !(fought && battlesClosed_))
+        plans.push_back("FESTIVAL");
     if (HpPercent(*game->GetMe()) < 40 || tired * 2 > total) plans.push_back("REST");
     if (turn >= 6 && turn % 5 == 4 && FamilyByLevel(true, 60).size() >= 3) plans.push_back("TOWER");
     if (gold < 400 || turn % 4 == 3) plans.push_back("ALBA");
@@ -761,6 +777,7 @@ int Bot::Run(eng::ApplicationProtocol& delegate, const Options& options) {
     delegate.applicationWillTerminate();
     if (!options.reportCsv.empty() || !options.reportPng.empty())
         bot.Report().Write(options.reportCsv, options.reportPng);
+    for (const std::string& note : bot.GetResult().notes) std::printf("autoplay note: %s\n", note.c_str());
     std::printf("%s\n", bot.SummaryLine().c_str());
     std::fflush(stdout);
     return bot.GetResult().ok() ? 0 : 3;

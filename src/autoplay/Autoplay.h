@@ -139,6 +139,7 @@ private:
     int buys_ = 0;
     int floorToday_ = 0;
     int festivalTurn_ = -1;
+    bool battlesClosed_ = false;  // the tower said its battle screen is not open yet
 };
 
 }  // namespace autoplay
