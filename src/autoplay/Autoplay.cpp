@@ -206,8 +206,12 @@ Bot::Act Bot::Tap(const Tappable* item) const {
     for (eng::Node* box = item->node->getParent(); box; box = box->getParent()) {
         auto* message = dynamic_cast<eng::Label*>(box->getChildByName("message"));
         if (!message) message = dynamic_cast<eng::Label*>(box->getChildByName("detail"));
-        if (message) {
-            std::string text = message->getString().substr(0, 160);
+        std::string line;
+        // A story page's line: the first words of its dialog box.
+        if (!message && box->getChildByName("dialog") && box->getChildByName("dialog")->isVisible())
+            eng::ScriptRunner::findText(box->getChildByName("dialog"), line);
+        if (message || !line.empty()) {
+            std::string text = (message ? message->getString() : line).substr(0, 160);
             for (char& c : text)
                 if (c == '\n') c = ' ';
             act.said = text;
