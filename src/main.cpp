@@ -1,10 +1,9 @@
-#include <cstdio>
-#include <string>
-
-#include <filesystem>
-#include <system_error>
-
 #include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "autoplay/Autoplay.h"
 #include "engine/audio/AudioEngine.h"
@@ -96,7 +95,8 @@ int main(int argc, char** argv) {
         if (!cl.autoplayReport.empty()) {
             bot.reportCsv = cl.autoplayReport;
             const size_t dot = bot.reportCsv.rfind('.');
-            bot.reportPng = (dot == std::string::npos ? bot.reportCsv : bot.reportCsv.substr(0, dot)) + ".png";
+            bot.reportPng =
+                (dot == std::string::npos ? bot.reportCsv : bot.reportCsv.substr(0, dot)) + ".png";
         }
         const int code = autoplay::Bot::Run(delegate, bot);
         app->shutdown();

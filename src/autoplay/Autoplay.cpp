@@ -204,8 +204,14 @@ Bot::Act Bot::Tap(const Tappable* item) const {
     if (!item) return act;
     // A box's answer: what the box said goes into the log with the press.
     for (eng::Node* box = item->node->getParent(); box; box = box->getParent()) {
-        if (auto* message = dynamic_cast<eng::Label*>(box->getChildByName("message"))) {
-            std::string text = message->getString().substr(0, 160);
+        auto* message = dynamic_cast<eng::Label*>(box->getChildByName("message"));
+        if (!message) message = dynamic_cast<eng::Label*>(box->getChildByName("detail"));
+        std::string line;
+        // A story page's line: the first words of its dialog box.
+        if (!message && box->getChildByName("dialog") && box->getChildByName("dialog")->isVisible())
+            eng::ScriptRunner::findText(box->getChildByName("dialog"), line);
+        if (message || !line.empty()) {
+            std::string text = (message ? message->getString() : line).substr(0, 160);
             for (char& c : text)
                 if (c == '\n') c = ' ';
             act.said = text;
@@ -299,6 +305,17 @@ bool Bot::Tick() {
     }
     const Screen screen = Screen::Read();
     Track(screen);
+    if (!battlesClosed_ && IsScene(screen, "3")) {
+        const std::string closed = GameState::getInstance()->GetSystemString("DUNGEON_BATTLE_NOT_OPEN");
+        if (!closed.empty() && screen.ShowsText(closed)) {
+            battlesClosed_ = true;
+            result_.notes.push_back(
+                "the tower's battle screen is not open yet: the battle festival and the war skipped");
+            eng::log(
+                "[Autoplay] the tower's battles are not open yet: the battle festival and the war are "
+                "skipped");
+        }
+    }
     if (finished_) return false;
     if (!screen.scene || screen.sceneId == "fade") {
         waitFrames_ = kIdleFrames;
@@ -402,6 +419,11 @@ Bot::Act Bot::Overlays(const Screen& screen) {
     order.push_back(screen.Find("no", "story_menu"));
     order.push_back(screen.Find("fight"));
     order.push_back(screen.Find("continue", "story_menu"));
+    // The tower's way home is taken only by a worn-out party.
+    if (const Tappable* no = screen.Find("NO", "event")) {
+        const std::string home = GameState::getInstance()->GetSystemString("RETURN_TO_TOWN");
+        if (!home.empty() && screen.ShowsText(home) && !PartyWorn()) order.push_back(no);
+    }
     // Message boxes and the event prompts.
     for (const char* key : {"CLOSE", "OK", "YES"}) order.push_back(screen.Find(key));
     return Pick(screen, order);
@@ -446,7 +468,12 @@ std::string Bot::ChoosePlan(const Screen& screen) {
         bestLevel = std::max(bestLevel, member->GetLevel());
     }
     std::vector<std::string> plans;
-    if (screen.Find("FESTIVAL", "main") && festivalTurn_ != turn) plans.push_back("FESTIVAL");
+    // The battle festival and the war are fought in the tower: without its battle screen they
+    // cannot be won or left, so they wait until it opens.
+    const int nation = game->GetAsset("NATION");
+    const bool fought = nation == 2 || nation == 4;
+    if (screen.Find("FESTIVAL", "main") && festivalTurn_ != turn && !(fought && battlesClosed_))
+        plans.push_back("FESTIVAL");
     if (HpPercent(*game->GetMe()) < 40 || tired * 2 > total) plans.push_back("REST");
     if (turn >= 6 && turn % 5 == 4 && FamilyByLevel(true, 60).size() >= 3) plans.push_back("TOWER");
     if (gold < 400 || turn % 4 == 3) plans.push_back("ALBA");
@@ -589,23 +616,30 @@ Bot::Act Bot::Downtown(const Screen& screen) {
     return Pick(screen, {screen.Find("main", "downtown"), screen.Find("back", "downtown")});
 }
 
+bool Bot::PartyWorn() const {
+    GameData* game = Game();
+    if (!game) return false;
+    int worn = 0, party = 0;
+    bool hungry = false;
+    for (Character* member : game->GetDungeonInfo().party) {
+        ++party;
+        if (HpPercent(*member) < 25) ++worn;
+        const int full = member->GetData() ? member->GetData()->GetSatietyMax() : 0;
+        if (full > 0 && member->GetSatiety() * 4 < full) hungry = true;
+    }
+    return party > 0 && (worn * 2 >= party || hungry);
+}
+
 // One tower floor: fight what stands next to the party, take the stair, pick up what lies about,
 // and go home when the party is worn out.
 Bot::Act Bot::Tower(const Screen& screen) {
     if (screen.Find("fight", "battle")) return Tap(screen.Find("fight", "battle"));
     GameData* game = Game();
-    int worn = 0, party = 0, dung = 0;
-    bool hungry = false;
+    int dung = 0;
     if (game)
-        for (Character* member : game->GetDungeonInfo().party) {
-            ++party;
-            if (HpPercent(*member) < 25) ++worn;
-            dung = std::max(dung, member->GetDung());
-            const int full = member->GetData() ? member->GetData()->GetSatietyMax() : 0;
-            if (full > 0 && member->GetSatiety() * 4 < full) hungry = true;
-        }
+        for (Character* member : game->GetDungeonInfo().party) dung = std::max(dung, member->GetDung());
     // Worn out or starving: home, except from the last tower, which has no way home.
-    if (party > 0 && (worn * 2 >= party || hungry) && Asset("STAGE") != 6) {
+    if (PartyWorn() && Asset("STAGE") != 6) {
         Act act = Pick(screen, {screen.Find("quit", "buttons")});
         if (act.kind != Act::NONE) return act;
     }
@@ -747,6 +781,7 @@ int Bot::Run(eng::ApplicationProtocol& delegate, const Options& options) {
     delegate.applicationWillTerminate();
     if (!options.reportCsv.empty() || !options.reportPng.empty())
         bot.Report().Write(options.reportCsv, options.reportPng);
+    for (const std::string& note : bot.GetResult().notes) std::printf("autoplay note: %s\n", note.c_str());
     std::printf("%s\n", bot.SummaryLine().c_str());
     std::fflush(stdout);
     return bot.GetResult().ok() ? 0 : 3;

@@ -101,6 +101,8 @@ private:
     Act Anything(const Screen& screen, const std::set<std::string>& avoid);
     std::string ChoosePlan(const Screen& screen);
     std::vector<std::string> FamilyByLevel(bool strongestFirst, int minHpPercent) const;
+    // Half the tower party below a quarter of its hit points, or someone starving.
+    bool PartyWorn() const;
     int Random(int n);
 
     Options options_;
@@ -137,6 +139,7 @@ private:
     int buys_ = 0;
     int floorToday_ = 0;
     int festivalTurn_ = -1;
+    bool battlesClosed_ = false;  // the tower said its battle screen is not open yet
 };
 
 }  // namespace autoplay

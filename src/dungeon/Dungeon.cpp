@@ -770,7 +770,6 @@ void Dungeon::ChangeMode(int mode) {
          std::initializer_list<eng::Node*>{tileMenu_, modeLabel_, cancelButton_, statusNode_, itemButton_,
                                            quitButton_, touchBlock_, walkCancel_, panel_})
         if (node) node->setVisible(false);
-    if (menuLayer_ && mode != MODE_ITEM && mode != MODE_SKILL) menuLayer_->Close();
     auto show = [](std::initializer_list<eng::Node*> nodes) {
         for (eng::Node* node : nodes)
             if (node) node->setVisible(true);
@@ -1381,6 +1380,7 @@ void Dungeon::EventRetireEnd() {
 // ---------------------------------------------------------------- leaving the floor
 
 void Dungeon::PushBack() {
+    if (BackInMenu()) return;
     if (stage_ && stage_->IsEscape() && !ended_) QuitPopup(Text("DUNGEON_QUIT_QUESTION"));
 }
 

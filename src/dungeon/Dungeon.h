@@ -271,6 +271,9 @@ protected:
     void PushPartyPanel(eng::Ref* sender);
     // The item and skill menu opens on its item list (2) or the current member's skills (3).
     void OpenMenu(int mode);
+    // The back key inside the item menu or a cell choice steps back as its close or cancel button
+    // would; true when it was used so.
+    bool BackInMenu();
     // The answer YES to "USE_ITEM" or "USE_SKILL".
     void UseAnswer(const std::string& id);
     // Shows the tile buttons of a selection mode: the neighbours of the hero that `fits`.

@@ -497,6 +497,20 @@ void Dungeon::RemoveTrapCheck() {
     MarkNeighbours(&Dungeon::IsTrapCell, kBlue, &Dungeon::RemoveTrap, true);
 }
 
+bool Dungeon::BackInMenu() {
+    if (ended_) return false;
+    if (mode_ == MODE_ITEM || mode_ == MODE_SKILL) {
+        // A question of the menu's own answers first.
+        if (menuLayer_ && !IsEventShown()) menuLayer_->Back();
+        return true;
+    }
+    if (mode_ >= MODE_SELECT_WALL && mode_ <= MODE_SELECT_TRAP) {
+        SpecialCancel(nullptr);
+        return true;
+    }
+    return false;
+}
+
 void Dungeon::SpecialCancel(eng::Ref*) {
     if (mode_ == MODE_SELECT_LOCK || mode_ == MODE_SELECT_TRAP)
         ChangeMode(MODE_SKILL);

@@ -161,13 +161,15 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
             cl.app.seeded = cl.error.empty();
         } else if (arg == "--autoplay" || arg == "--autoplay-challenge") {
             std::string v = value(arg.c_str());
-            if (cl.error.empty() && !ParseSeed(v, cl.autoplaySeed)) cl.error = arg + " needs a seed from 0 to 4294967295";
+            if (cl.error.empty() && !ParseSeed(v, cl.autoplaySeed))
+                cl.error = arg + " needs a seed from 0 to 4294967295";
             cl.autoplay = true;
             cl.autoplayChallenge = arg == "--autoplay-challenge";
         } else if (arg == "--autoplay-days" || arg == "--autoplay-monkey") {
             std::string v = value(arg.c_str());
             unsigned int number = 0;
-            if (cl.error.empty() && (!ParseSeed(v, number) || number > (arg == "--autoplay-days" ? 100000u : 100u)))
+            if (cl.error.empty() &&
+                (!ParseSeed(v, number) || number > (arg == "--autoplay-days" ? 100000u : 100u)))
                 cl.error = arg == "--autoplay-days" ? "--autoplay-days needs a number of days"
                                                     : "--autoplay-monkey needs a percentage from 0 to 100";
             (arg == "--autoplay-days" ? cl.autoplayDays : cl.autoplayMonkey) = static_cast<int>(number);
@@ -196,7 +198,8 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     if (cl.error.empty() && cl.demo && !cl.script.empty()) cl.error = "--demo and --script exclude each other";
     if (cl.error.empty() && cl.sceneParameters && cl.app.scene < 0) cl.error = "--params needs --scene";
     if (cl.error.empty() && cl.app.gallery && cl.app.scene >= 0) cl.error = "--gallery and --scene exclude each other";
-    if (cl.error.empty() && cl.autoplay && (cl.demo || !cl.script.empty() || cl.app.scene >= 0 || cl.app.gallery))
+    if (cl.error.empty() && cl.autoplay &&
+        (cl.demo || !cl.script.empty() || cl.app.scene >= 0 || cl.app.gallery))
         cl.error = "--autoplay plays alone: not with --demo, --script, --scene or --gallery";
     // The bot's seed is the game's too, unless --seed says otherwise.
     if (cl.error.empty() && cl.autoplay && !cl.app.seeded) {

@@ -23,9 +23,9 @@ struct CommandLine {
     bool autoplay = false;
     bool autoplayChallenge = false;
     unsigned int autoplaySeed = 0;
-    int autoplayDays = 0;         // --autoplay-days N: stop after N days (0: the whole run)
-    int autoplayMonkey = 0;       // --autoplay-monkey PERCENT: share of random presses
-    std::string autoplayReport;   // --autoplay-report FILE.csv: the per-day report (and FILE.png)
+    int autoplayDays = 0;        // --autoplay-days N: stop after N days (0: the whole run)
+    int autoplayMonkey = 0;      // --autoplay-monkey PERCENT: share of random presses
+    std::string autoplayReport;  // --autoplay-report FILE.csv: the per-day report (and FILE.png)
     AppDelegate::Options app;
     std::string error;          // set when the command line cannot be used
 

@@ -24,6 +24,7 @@
 #include "state/GameData.h"
 #include "support/GameHarness.h"
 #include "town/layer/EventLayer.h"
+#include "town/layer/MenuLayer.h"
 #include "town/layer/StatusLayer.h"
 
 namespace {
