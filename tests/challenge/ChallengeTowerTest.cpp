@@ -351,8 +351,11 @@ TEST_F(ChallengeTower, GameOverKeepsTheSaveAndTheConquestDeletesIt) {
     c = Open(200);
     ASSERT_NE(c, nullptr);
     Unit* devil = Objects(c, "DEVIL2").front();
-    c->ShowEvent(devil, "", Dungeon::EVENT_OK);
-    EXPECT_TRUE(c->CloseBattleEvent());
+    // Met: the battle screen opens with no boss page; won: the challenge ends.
+    c->CrushWithEnemy(devil);
+    EXPECT_TRUE(c->IsBattleShown());
+    EXPECT_FALSE(c->IsStoryShown());
+    c->CloseBattle("win");
     EXPECT_EQ(Game()->GetAsset("LAST_FLOOR"), 201);
     EXPECT_TRUE(c->IsDeleteSave());
     ASSERT_NE(game->Find("challenge/cleared"), nullptr);
@@ -367,8 +370,11 @@ TEST_F(ChallengeTower, GameOverKeepsTheSaveAndTheConquestDeletesIt) {
     c = Open(3);
     std::vector<Unit*> enemies = Objects(c, "ENEMY");
     if (!enemies.empty()) {
-        c->ShowEvent(enemies.front(), "", Dungeon::EVENT_OK);
-        EXPECT_FALSE(c->CloseBattleEvent());
+        c->CrushWithEnemy(enemies.front());
+        c->CloseBattle("win");
+        EXPECT_FALSE(c->IsEnded());
+        EXPECT_EQ(c->GetMode(), Dungeon::MODE_MAP);
+        EXPECT_EQ(Game()->GetAsset("LAST_FLOOR"), 3);
     }
 }
 
