@@ -663,8 +663,14 @@ Bot::Act Bot::Tower(const Screen& screen) {
         return screen.Find("tile_" + std::to_string(x) + "_" + std::to_string(y), "tiles");
     };
     std::vector<const Tappable*> order;
+    const int floor = Asset("LAST_FLOOR") + 1000 * Asset("STAGE");
+    if (floor != visitedFloor_) {
+        visited_.clear();
+        visitedFloor_ = floor;
+    }
     if (hero) {
         const int hx = hero->GetMapX(), hy = hero->GetMapY();
+        visited_.insert({hx, hy});
         const auto distance = [&](const Unit* u) {
             return std::abs(u->GetMapX() - hx) + std::abs(u->GetMapY() - hy);
         };
@@ -689,10 +695,26 @@ Bot::Act Bot::Tower(const Screen& screen) {
     }
     Act act = Pick(screen, order);
     if (act.kind != Act::NONE) return act;
-    // Nothing known to head for: any cell of the floor not tried yet, then the way home.
+    // Nothing known to head for: explore, the cells the party has not stood on first and the far
+    // ones before the near (every step costs the party's food), then the way home.
     std::vector<const Tappable*> tiles = screen.FindPrefix("tile_", "tiles");
     if (!tiles.empty()) {
         std::shuffle(tiles.begin(), tiles.end(), rng_);
+        if (hero) {
+            const auto cellOf = [](const Tappable* t) {
+                int x = 0, y = 0;
+                std::sscanf(t->name.c_str(), "tile_%d_%d", &x, &y);
+                return std::pair<int, int>(x, y);
+            };
+            const int hx = hero->GetMapX(), hy = hero->GetMapY();
+            std::stable_sort(tiles.begin(), tiles.end(), [&](const Tappable* a, const Tappable* b) {
+                const auto ca = cellOf(a), cb = cellOf(b);
+                const bool va = visited_.count(ca) > 0, vb = visited_.count(cb) > 0;
+                if (va != vb) return !va;
+                return std::abs(ca.first - hx) + std::abs(ca.second - hy) >
+                       std::abs(cb.first - hx) + std::abs(cb.second - hy);
+            });
+        }
         act = Pick(screen, tiles);
         if (act.kind != Act::NONE) return act;
     }

@@ -139,7 +139,9 @@ private:
     int buys_ = 0;
     int floorToday_ = 0;
     int festivalTurn_ = -1;
-    bool battlesClosed_ = false;  // the tower said its battle screen is not open yet
+    bool battlesClosed_ = false;
+    std::set<std::pair<int, int>> visited_;  // the cells the hero stood on, on this floor
+    int visitedFloor_ = -1;                  // the tower said its battle screen is not open yet
 };
 
 }  // namespace autoplay
