@@ -303,10 +303,11 @@ bool BattleLayer::Attack(CharacterPanel* attackerPanel, CharacterPanel* defender
         face->runAction(eng::Sequence::create(eng::TintTo::create(0.1f, 255, 60, 60),
                                               eng::TintTo::create(0.1f, 255, 255, 255), nullptr));
     }
-    ShowRisingNumber(face, Number2String(blow.strength), "font/hp_text.fnt", 2.0f, 0, 50, 100, 0.5f, true);
+    // Over the face and rising a little: the cards sit near the top edge on the tall design.
+    ShowRisingNumber(face, Number2String(blow.strength), "font/hp_text.fnt", 2.0f, 0, 10, 50, 0.5f, true);
     if (blow.drained > 0)
-        ShowRisingNumber(attackerPanel->GetFaceSprite(), Number2String(blow.drained), "font/hp_text.fnt", 2.0f, 50, 50,
-                         100, 0.5f, false);
+        ShowRisingNumber(attackerPanel->GetFaceSprite(), Number2String(blow.drained), "font/hp_text.fnt", 2.0f, 50, 10,
+                         50, 0.5f, false);
     defenderPanel->Refresh();
     attackerPanel->Refresh();
     return true;
