@@ -3,6 +3,8 @@
 // calendar in the middle of the screen and the rest animation (six sleepers, faces, twelve gauges
 // with their numbers) all shown at once. One engine frame is recorded call by call through a
 // renderer that passes everything on; the plain loop replays those calls with SDL alone.
+#include "town/Town.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -25,14 +27,14 @@
 #include "frame/core/GameState.h"
 #include "state/GameData.h"
 #include "town/AnimationNode.h"
-#include "town/Town.h"
 
 namespace {
 
 constexpr int kWidth = 1136, kHeight = 852;
 
 double Now() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 double Median(std::vector<double> v) {
@@ -71,12 +73,14 @@ public:
         if (recording && texture && texture->getSDLTexture() && modulate.a != 0)
             calls.push_back(Quad(texture->getSDLTexture(), source, rotated, origin, u, v, modulate));
     }
-    void fillQuad(const eng::Vec2& origin, const eng::Vec2& u, const eng::Vec2& v, const eng::Color4B& color) override {
+    void fillQuad(const eng::Vec2& origin, const eng::Vec2& u, const eng::Vec2& v,
+                  const eng::Color4B& color) override {
         inner_->fillQuad(origin, u, v, color);
         if (!recording) return;
         Call c;
         c.kind = Call::FILL;
-        c.dst = {std::min(origin.x, origin.x + u.x), std::min(origin.y, origin.y + v.y), std::fabs(u.x), std::fabs(v.y)};
+        c.dst = {std::min(origin.x, origin.x + u.x), std::min(origin.y, origin.y + v.y), std::fabs(u.x),
+                 std::fabs(v.y)};
         c.color = {color.r, color.g, color.b, color.a};
         calls.push_back(c);
     }
@@ -166,15 +170,22 @@ double RunPlain(const std::vector<Call>& calls, int warm, int measured) {
                 }
             }
             switch (c.kind) {
-                case Call::COPY: SDL_RenderCopyF(r, c.texture, &c.source, &c.dst); break;
-                case Call::COPY_EX: SDL_RenderCopyExF(r, c.texture, &c.source, &c.dst, c.angle, nullptr, c.flip); break;
+                case Call::COPY:
+                    SDL_RenderCopyF(r, c.texture, &c.source, &c.dst);
+                    break;
+                case Call::COPY_EX:
+                    SDL_RenderCopyExF(r, c.texture, &c.source, &c.dst, c.angle, nullptr, c.flip);
+                    break;
                 case Call::FILL:
                     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
                     SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a);
                     SDL_RenderFillRectF(r, &c.dst);
                     break;
-                case Call::CLIP: SDL_RenderSetClipRect(r, c.clip ? &c.clipRect : nullptr); break;
-                case Call::SKEW: break;
+                case Call::CLIP:
+                    SDL_RenderSetClipRect(r, c.clip ? &c.clipRect : nullptr);
+                    break;
+                case Call::SKEW:
+                    break;
             }
         }
         SDL_RenderPresent(r);

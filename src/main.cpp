@@ -26,7 +26,8 @@ std::string DataFolder(const CommandLine& cl) {
 int main(int argc, char** argv) {
     const CommandLine cl = CommandLine::Parse(argc, argv);
     if (!cl.error.empty()) {
-        std::fprintf(stderr, "hearthtower: %s\n%s", cl.error.c_str(), CommandLine::Usage(DataFolder(cl)).c_str());
+        std::fprintf(stderr, "hearthtower: %s\n%s", cl.error.c_str(),
+                     CommandLine::Usage(DataFolder(cl)).c_str());
         return 2;
     }
     if (cl.help) {
@@ -76,7 +77,8 @@ int main(int argc, char** argv) {
     } else if (cl.demo) {
         shots = cl.shots.empty() ? eng::FileUtils::getInstance()->getWritablePath() + "demo" : cl.shots;
         if (!eng::FileUtils::getInstance()->createDirectory(shots)) {
-            std::fprintf(stderr, "hearthtower: cannot make the folder %s for the demo's screenshots\n", shots.c_str());
+            std::fprintf(stderr, "hearthtower: cannot make the folder %s for the demo's screenshots\n",
+                         shots.c_str());
             return 1;
         }
         if (cl.demoImplied) std::fprintf(stderr, "hearthtower: no --script given: playing the demo\n");

@@ -68,7 +68,9 @@ std::string Application::defaultWritablePath(bool create) {
         // SDL's rule on Linux, without creating the folders.
         const char* xdg = std::getenv("XDG_DATA_HOME");
         const char* home = std::getenv("HOME");
-        std::string base = xdg && *xdg ? std::string(xdg) : home && *home ? std::string(home) + "/.local/share" : "";
+        std::string base = xdg && *xdg     ? std::string(xdg)
+                           : home && *home ? std::string(home) + "/.local/share"
+                                           : "";
         if (base.empty()) return "";
         if (base.back() != '/') base += '/';
         return base + "hearthtower/hearthtower/";
@@ -194,7 +196,8 @@ void Application::notePacing(double period) {
     // display.
     const double waiting = wall > 0.0 ? (cpu - pacingWork_) / wall : 0.0;
     if (median >= 0.75 * interval && waiting < 0.8) {
-        if (pacing_ == Pacing::VSYNC_PROBE) log("[Application] frames paced by the vsync (%.1f ms)", median * 1000.0);
+        if (pacing_ == Pacing::VSYNC_PROBE)
+            log("[Application] frames paced by the vsync (%.1f ms)", median * 1000.0);
         pacing_ = Pacing::VSYNC;
         return;
     }
@@ -226,7 +229,8 @@ void Application::reportFrameStats(double now) {
     if (!(elapsed > 0.0) || stats_.frames == 0) return;
     const double cpu = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
     const double frames = std::max(1, stats_.frames);
-    log("[Application] %.1f fps, frame time %.2f ms average, %.2f ms longest, showing %.2f ms; %.0f%% of a core "
+    log("[Application] %.1f fps, frame time %.2f ms average, %.2f ms longest, showing %.2f ms; %.0f%% of a "
+        "core "
         "(%s)",
         stats_.frames / elapsed, stats_.work / frames * 1000.0, stats_.longest * 1000.0,
         stats_.present / frames * 1000.0, (cpu - stats_.cpuSince) / elapsed * 100.0, pacingName(pacing_));
@@ -314,7 +318,9 @@ std::string LanguageCodeFromLocale(const char* locale) {
 }
 }  // namespace
 
-std::string Application::getCurrentLanguageCode() const { return preferredLanguageCode(); }
+std::string Application::getCurrentLanguageCode() const {
+    return preferredLanguageCode();
+}
 
 std::string Application::preferredLanguageCode() {
     std::string code;

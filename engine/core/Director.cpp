@@ -59,9 +59,10 @@ void Director::updateView() {
     if (keepVisibleArea_ && visibleSize_.width > 0 && visibleSize_.height > 0) {
         // The visible rectangle (in design units) is fitted whole and centred in the frame.
         viewScale_ = std::min(frameSize_.width / visibleSize_.width, frameSize_.height / visibleSize_.height);
-        viewOffset_ = Vec2((frameSize_.width - visibleSize_.width * viewScale_) * 0.5f - visibleOrigin_.x * viewScale_,
-                           (frameSize_.height - visibleSize_.height * viewScale_) * 0.5f -
-                               (designSize_.height - visibleOrigin_.y - visibleSize_.height) * viewScale_);
+        viewOffset_ =
+            Vec2((frameSize_.width - visibleSize_.width * viewScale_) * 0.5f - visibleOrigin_.x * viewScale_,
+                 (frameSize_.height - visibleSize_.height * viewScale_) * 0.5f -
+                     (designSize_.height - visibleOrigin_.y - visibleSize_.height) * viewScale_);
         return;
     }
     float scaleX = frameSize_.width / designSize_.width;
@@ -229,7 +230,8 @@ void Director::mainLoop(float dt) {
         ++totalFrames_;
         if (displayStats_ && totalFrames_ % 60 == 0 && renderer_) {
             const RenderStats& s = renderer_->getStats();
-            log("[Director] frame %u: %u copies, %u rotated or flipped, %u geometry, %u fills, %u filter changes",
+            log("[Director] frame %u: %u copies, %u rotated or flipped, %u geometry, %u fills, %u filter "
+                "changes",
                 totalFrames_, s.copies, s.copiesEx, s.geometry, s.fills, s.filterChanges);
         }
     }
@@ -242,13 +244,14 @@ bool Director::render() {
     renderer_->beginFrame(clearColor_);
     // Only the visible area is drawn: the bands around a letterboxed view stay clear.
     const float clipX = viewOffset_.x + visibleOrigin_.x * viewScale_;
-    const float clipY = viewOffset_.y + (designSize_.height - visibleOrigin_.y - visibleSize_.height) * viewScale_;
+    const float clipY =
+        viewOffset_.y + (designSize_.height - visibleOrigin_.y - visibleSize_.height) * viewScale_;
     const float clipW = visibleSize_.width * viewScale_, clipH = visibleSize_.height * viewScale_;
     bool letterbox = clipX > 0.5f || clipY > 0.5f || clipX + clipW < frameSize_.width - 0.5f ||
                      clipY + clipH < frameSize_.height - 0.5f;
     if (letterbox) {
-        SDL_Rect clip{static_cast<int>(clipX + 0.5f), static_cast<int>(clipY + 0.5f), static_cast<int>(clipW + 0.5f),
-                      static_cast<int>(clipH + 0.5f)};
+        SDL_Rect clip{static_cast<int>(clipX + 0.5f), static_cast<int>(clipY + 0.5f),
+                      static_cast<int>(clipW + 0.5f), static_cast<int>(clipH + 0.5f)};
         renderer_->setClipRect(&clip);
     }
     runningScene_->visit(*renderer_, rootVisitState());

@@ -63,7 +63,9 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return {};
 }
 
-bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+bool FileUtils::isFileExist(const std::string& name) const {
+    return !fullPathForFilename(name).empty();
+}
 
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) const {
     std::vector<unsigned char> out;
@@ -142,7 +144,9 @@ bool FileUtils::replaceFile(const std::string& from, const std::string& to) cons
     return true;
 }
 
-bool FileUtils::removeFile(const std::string& path) const { return std::remove(path.c_str()) == 0; }
+bool FileUtils::removeFile(const std::string& path) const {
+    return std::remove(path.c_str()) == 0;
+}
 
 bool FileUtils::createDirectory(const std::string& path) const {
     std::error_code ec;

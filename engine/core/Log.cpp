@@ -53,11 +53,17 @@ void Log::Write(const std::string& text) {
     if (s.sink) s.sink(line);
 }
 
-void Log::SetSink(Sink sink) { State().sink = std::move(sink); }
+void Log::SetSink(Sink sink) {
+    State().sink = std::move(sink);
+}
 
-const Log::Sink& Log::GetSink() { return State().sink; }
+const Log::Sink& Log::GetSink() {
+    return State().sink;
+}
 
-void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
+void Log::SetQuiet(bool quiet) {
+    State().quiet = quiet;
+}
 
 void Log::SetFile(const std::string& path) {
     LogState& s = State();
@@ -75,7 +81,9 @@ LogCapture::LogCapture() : previous_(Log::GetSink()) {
     });
 }
 
-LogCapture::~LogCapture() { Log::SetSink(previous_); }
+LogCapture::~LogCapture() {
+    Log::SetSink(previous_);
+}
 
 bool LogCapture::contains(const std::string& text) const {
     for (const auto& l : lines_)

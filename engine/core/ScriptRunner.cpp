@@ -266,7 +266,8 @@ bool ScriptRunner::execute(const std::string& line) {
     if (command == "wait-file") {
         // Another program's answer (the windowed test's read-back of the window).
         float seconds = 0;
-        if (args.size() != 2 || args[0].empty() || !ParseFloat(args[1], seconds) || seconds <= 0 || seconds > 1e6f)
+        if (args.size() != 2 || args[0].empty() || !ParseFloat(args[1], seconds) || seconds <= 0 ||
+            seconds > 1e6f)
             return fail("wait-file: expected a file and a number of seconds, got '" + rest + "'");
         Platform* platform = Application::getInstance()->getPlatform();
         double step = platform && platform->isHeadless() ? Application::getInstance()->getOptions().fixedStep
@@ -289,8 +290,10 @@ bool ScriptRunner::execute(const std::string& line) {
     }
     if (command == "pause" || command == "resume") {
         // Time stops (or goes on) for actions and timers; frames are still drawn and shown.
-        if (command == "pause") director->pause();
-        else director->resume();
+        if (command == "pause")
+            director->pause();
+        else
+            director->resume();
         return true;
     }
     if (command == "expect-music") {
@@ -301,8 +304,8 @@ bool ScriptRunner::execute(const std::string& line) {
                         (playing.empty() || audio->isMusicPlaying() ? "" : " (not playing)"));
         // On a sound device the track must really run: the mixer's position moves on.
         if (!audio->isSilent() && !(audio->getMusicPosition() > 0.0))
-            return fail("expect-music: '" + rest + "' does not advance on the " +
-                        audio->getBackendName() + " device");
+            return fail("expect-music: '" + rest + "' does not advance on the " + audio->getBackendName() +
+                        " device");
         log("[Script] music '%s' plays on the %s backend (%.2f s in)", rest.c_str(), audio->getBackendName(),
             audio->getMusicPosition());
         return true;

@@ -14,11 +14,11 @@ class Texture2D;
 
 // Counts of the SDL calls of the current frame (the cheapest call per quad is chosen).
 struct RenderStats {
-    unsigned int copies = 0;    // SDL_RenderCopyF: unrotated, unflipped quads
-    unsigned int copiesEx = 0;  // SDL_RenderCopyExF: rotated or flipped quads
-    unsigned int geometry = 0;  // SDL_RenderGeometry: skewed quads and polygons
-    unsigned int fills = 0;     // SDL_RenderFillRectF
-    unsigned int lines = 0;     // SDL_RenderDrawLinesF
+    unsigned int copies = 0;         // SDL_RenderCopyF: unrotated, unflipped quads
+    unsigned int copiesEx = 0;       // SDL_RenderCopyExF: rotated or flipped quads
+    unsigned int geometry = 0;       // SDL_RenderGeometry: skewed quads and polygons
+    unsigned int fills = 0;          // SDL_RenderFillRectF
+    unsigned int lines = 0;          // SDL_RenderDrawLinesF
     unsigned int filterChanges = 0;  // a texture switched between pixel-exact and smooth
 };
 

@@ -172,11 +172,14 @@ void Scale9Sprite::draw(Renderer& renderer, const VisitState& state) {
     if (m.b == 0.0f && m.c == 0.0f) {
         for (int i = 0; i < sliceCount_; ++i) {
             const Rect& t = slices_[i].target;
-            const float left = std::round(m.a * t.getMinX() + m.tx), right = std::round(m.a * t.getMaxX() + m.tx);
-            const float top = std::round(m.d * t.getMaxY() + m.ty), bottom = std::round(m.d * t.getMinY() + m.ty);
+            const float left = std::round(m.a * t.getMinX() + m.tx),
+                        right = std::round(m.a * t.getMaxX() + m.tx);
+            const float top = std::round(m.d * t.getMaxY() + m.ty),
+                        bottom = std::round(m.d * t.getMinY() + m.ty);
             if (left == right || top == bottom) continue;
-            renderer.drawTexture(frame_->getTexture(), slices_[i].source, frame_->isRotated(), Vec2(left, top),
-                                 Vec2(right - left, 0.0f), Vec2(0.0f, bottom - top), modulate);
+            renderer.drawTexture(frame_->getTexture(), slices_[i].source, frame_->isRotated(),
+                                 Vec2(left, top), Vec2(right - left, 0.0f), Vec2(0.0f, bottom - top),
+                                 modulate);
         }
         return;
     }

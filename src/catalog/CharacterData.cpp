@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "catalog/JsonRead.h"
 #include "catalog/GameSystem.h"
+#include "catalog/JsonRead.h"
 #include "frame/text/StringUtil.h"
 
 const char* const CharacterData::kEventPageKeys[EVENT_PAGE_COUNT] = {

@@ -17,7 +17,6 @@ public:
     // The catalog the record belongs to answers its texts (set when the catalog reads the record).
     void SetCatalog(const GameSystem* catalog) { catalog_ = catalog; }
 
-
     const std::string& GetID() const { return id_; }
     std::string GetName() const;      // localised NAME
     std::string GetRelation() const;  // localised RELATION

@@ -47,7 +47,9 @@ void GameSound::PlayMusic(const std::string& key, bool loop) {
     playing_ = true;
 }
 
-void GameSound::PauseMusic() { eng::AudioEngine::getInstance()->pauseMusic(); }
+void GameSound::PauseMusic() {
+    eng::AudioEngine::getInstance()->pauseMusic();
+}
 
 void GameSound::ResumeMusic() {
     if (currentMusic_.empty()) return;

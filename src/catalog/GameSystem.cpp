@@ -56,9 +56,13 @@ GameSystem* currentCatalog = nullptr;
 GameSystem::FameKeeper fameKeeper;
 }  // namespace
 
-GameSystem* GameSystem::Current() { return currentCatalog; }
+GameSystem* GameSystem::Current() {
+    return currentCatalog;
+}
 
-void GameSystem::SetCurrent(GameSystem* catalog) { currentCatalog = catalog; }
+void GameSystem::SetCurrent(GameSystem* catalog) {
+    currentCatalog = catalog;
+}
 
 const GameSystem* GameSystem::OwnerOf(const GameSystem* catalog) {
     static const GameSystem kEmpty;
@@ -66,7 +70,9 @@ const GameSystem* GameSystem::OwnerOf(const GameSystem* catalog) {
     return currentCatalog ? currentCatalog : &kEmpty;
 }
 
-void GameSystem::SetFameKeeper(const FameKeeper& keeper) { fameKeeper = keeper; }
+void GameSystem::SetFameKeeper(const FameKeeper& keeper) {
+    fameKeeper = keeper;
+}
 
 void GameSystem::FameDeleter::operator()(Character* character) const {
     if (character && fameKeeper.free) fameKeeper.free(character);

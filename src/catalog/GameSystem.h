@@ -11,6 +11,7 @@
 #include "catalog/DungeonData.h"
 #include "catalog/EventDay.h"
 #include "catalog/FaceInfo.h"
+#include "catalog/GameSystemBase.h"
 #include "catalog/ItemData.h"
 #include "catalog/NationData.h"
 #include "catalog/SkillData.h"
@@ -19,7 +20,6 @@
 #include "catalog/TileData.h"
 #include "catalog/TipData.h"
 #include "catalog/UnitData.h"
-#include "catalog/GameSystemBase.h"
 
 class Character;
 

@@ -26,7 +26,6 @@ public:
     // The catalog the record belongs to answers its texts (set when the catalog reads the record).
     void SetCatalog(const GameSystem* catalog) { catalog_ = catalog; }
 
-
     const std::string& GetID() const { return id_; }
     // The localised name, fixed on first use; a book's "{N}" becomes the name of the skill it teaches.
     const std::string& GetName() const;

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "catalog/JsonRead.h"
 #include "catalog/GameSystem.h"
+#include "catalog/JsonRead.h"
 
 SkillData::Type SkillData::TypeFromText(const std::string& text) {
     static const std::pair<const char*, Type> kTypes[] = {

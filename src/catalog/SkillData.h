@@ -24,7 +24,6 @@ public:
     // The catalog the record belongs to answers its texts (set when the catalog reads the record).
     void SetCatalog(const GameSystem* catalog) { catalog_ = catalog; }
 
-
     const std::string& GetID() const { return id_; }
     std::string GetName() const;
     std::string GetHelp() const;

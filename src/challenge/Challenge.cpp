@@ -263,8 +263,9 @@ void Challenge::RestoreSavedPlace() {
         hero_->setPosition(GetTilePosition(x, y));
         EraseHeroNearFog();
     } else {
-        eng::log("[Challenge] The saved place (%d, %d) is off the floor; the challenger starts at the entrance", x,
-                 y);
+        eng::log(
+            "[Challenge] The saved place (%d, %d) is off the floor; the challenger starts at the entrance", x,
+            y);
     }
     ChangeMode(MODE_MAP);
     if (!GetParty().empty()) GetParty().front()->SetChallenge();
@@ -376,7 +377,8 @@ void Challenge::CreateWarpLayer() {
         const float x = 640.0f * static_cast<float>(column + 1) / static_cast<float>(columns + 1);
         std::string text = Text("CHALLENGE_WARP");
         ReplaceString(text, "{N}", floors[k]);
-        add(text, x, top - kBoardRowStep * static_cast<float>(row), floors[k], "floor" + std::to_string(floors[k]));
+        add(text, x, top - kBoardRowStep * static_cast<float>(row), floors[k],
+            "floor" + std::to_string(floors[k]));
     }
     add(Text("CANCEL"), 320.0f, kBoardCancelY, 0, "cancel");
 }
@@ -536,7 +538,8 @@ void Challenge::GameOver() {
     ended_ = true;
     deleteSave_ = false;
     const auto& party = GetParty();
-    const std::string who = !party.empty() && party.front()->GetData() ? party.front()->GetData()->GetName() : "";
+    const std::string who =
+        !party.empty() && party.front()->GetData() ? party.front()->GetData()->GetName() : "";
     std::string text = Text("GAME_OVER2");
     ReplaceString(text, "{WHO}", han_GetNameUr(who));
     ShowEndBox(text, "game_over");

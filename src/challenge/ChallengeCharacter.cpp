@@ -37,7 +37,9 @@ const Challenger kTable[ChallengeCharacter::kChallengers] = {
 constexpr int kCleared = 200;
 constexpr float kPreviewScale = 0.27f;
 
-GameState* State() { return GameState::getInstance(); }
+GameState* State() {
+    return GameState::getInstance();
+}
 }  // namespace
 
 eng::Scene* ChallengeCharacter::scene() {
@@ -98,7 +100,8 @@ void ChallengeCharacter::CreateMainNode() {
         auto preview = std::make_unique<Character>(data, 1);
         preview->SetChallenge();
         for (int love = 0; love < 5; ++love) preview->IncreaseLove();
-        if (SkillData* final = system->FindSkillData(data->GetFinalSkill()); final && !preview->HasSkill(final->GetID()))
+        if (SkillData* final = system->FindSkillData(data->GetFinalSkill());
+            final && !preview->HasSkill(final->GetID()))
             preview->GetSkillList().push_back(std::make_unique<Skill>(final, 1));
         preview->RecoverAll();
         Character* shown = preview.get();
@@ -120,7 +123,8 @@ void ChallengeCharacter::CreateMainNode() {
         }
         if (!line.empty()) {
             const eng::Vec2 at = item->getPosition();
-            if (eng::Label* label = CreateLabel(main_, line, at.x, at.y - 50, 22, eng::Color3B(255, 230, 120), 20, -1)) {
+            if (eng::Label* label =
+                    CreateLabel(main_, line, at.x, at.y - 50, 22, eng::Color3B(255, 230, 120), 20, -1)) {
                 label->setName("record" + std::to_string(i));
                 FitLabel(label, w / 4 - 12);
             }
@@ -198,4 +202,6 @@ void ChallengeCharacter::PushBack() {
     MoveToBackScene();
 }
 
-void ChallengeCharacter::MoveToBackScene() { State()->NextScene(SCENE_TITLE); }
+void ChallengeCharacter::MoveToBackScene() {
+    State()->NextScene(SCENE_TITLE);
+}

@@ -14,7 +14,9 @@
 
 namespace {
 constexpr float kPictureScale = 0.3f;
-GameState* State() { return GameState::getInstance(); }
+GameState* State() {
+    return GameState::getInstance();
+}
 }  // namespace
 
 const FameHall::Place FameHall::kPlaceTable[FameHall::kPlaces] = {
@@ -72,9 +74,9 @@ void FameHall::CreateMainNode() {
         Character* entry = system ? system->GetFame(p.id, p.ending) : nullptr;
         const CharacterData* kind = system ? system->FindCharacterData(p.id) : nullptr;
         const bool open = entry != nullptr;
-        hallgrid::Place place{p.picture,
-                              open ? SystemText(p.title) + " " + (kind ? kind->GetName() : std::string()) : "?????",
-                              open, [this](eng::Ref* item) { PushCharacter(item); }};
+        hallgrid::Place place{
+            p.picture, open ? SystemText(p.title) + " " + (kind ? kind->GetName() : std::string()) : "?????",
+            open, [this](eng::Ref* item) { PushCharacter(item); }};
         if (eng::MenuItem* item = hallgrid::AddPlace(menu, main_, *this, i, 6, kPictureScale, place))
             item->setUserData(entry);
     }
@@ -99,8 +101,8 @@ void FameHall::CreateDetailNode() {
     eng::Menu* menu = AddMenu(detail_, 10);
     if (!menu) return;
     menu->setName("menu");
-    hallgrid::AddButton(menu, (w - 640) / 2 + 640, 80, PictureKey("COMMAND_CANCEL"), SystemText("CLOSE"), "close",
-                        [this](eng::Ref* s) { PushBackToMain(s); });
+    hallgrid::AddButton(menu, (w - 640) / 2 + 640, 80, PictureKey("COMMAND_CANCEL"), SystemText("CLOSE"),
+                        "close", [this](eng::Ref* s) { PushBackToMain(s); });
 }
 
 void FameHall::PushCharacter(eng::Ref* sender) {
@@ -127,4 +129,6 @@ void FameHall::PushBack() {
     MoveToBackScene();
 }
 
-void FameHall::MoveToBackScene() { State()->NextScene(SCENE_TITLE); }
+void FameHall::MoveToBackScene() {
+    State()->NextScene(SCENE_TITLE);
+}

@@ -23,7 +23,9 @@
 #include "ui/WidgetBuilder.h"
 
 namespace {
-GameState* State() { return GameState::getInstance(); }
+GameState* State() {
+    return GameState::getInstance();
+}
 constexpr int kLastTowerFloors = 20;
 }  // namespace
 
@@ -122,7 +124,9 @@ void FinalAnswer::PushCharacterPanel(eng::Ref* sender) {
 }
 
 void FinalAnswer::RefreshButtonNodeByCheck() {
-    if (buttons_) buttons_->Refresh(panels_ && panels_->GetCheckedCount() > 0 ? ButtonNode::TYPE_OK : ButtonNode::TYPE_NONE);
+    if (buttons_)
+        buttons_->Refresh(panels_ && panels_->GetCheckedCount() > 0 ? ButtonNode::TYPE_OK
+                                                                    : ButtonNode::TYPE_NONE);
 }
 
 void FinalAnswer::PushButton(eng::Ref* sender) {
@@ -132,7 +136,8 @@ void FinalAnswer::PushButton(eng::Ref* sender) {
     if (chosen.empty() || !chosen.front()->GetData()) return;
     std::string text = SystemText("FINAL_ANSWER_QUESTION");
     ReplaceString(text, "{WHO}", chosen.front()->GetData()->GetName());
-    if (auto* box = AskQuestion(this, text, Z_SCENE_QUESTION, "question", [this](eng::Ref* a) { MessageBoxCallback(a); }))
+    if (auto* box = AskQuestion(this, text, Z_SCENE_QUESTION, "question",
+                                [this](eng::Ref* a) { MessageBoxCallback(a); }))
         box->setTag(100);
 }
 
@@ -156,4 +161,6 @@ void FinalAnswer::MessageBoxCallback(eng::Ref* answer) {
     }
 }
 
-void FinalAnswer::MoveToBackScene() { State()->NextScene(SCENE_TITLE); }
+void FinalAnswer::MoveToBackScene() {
+    State()->NextScene(SCENE_TITLE);
+}

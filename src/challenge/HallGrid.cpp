@@ -17,8 +17,8 @@ constexpr int kCaptionZ = 20;
 
 void AddBackground(eng::Node* parent, const GameProtocol& layout, const char* pictureKey, bool stretch) {
     const eng::Size size = layout.GetVisibleSize();
-    eng::Sprite* back = CreateSprite(parent, GameState::getInstance()->GetResource(pictureKey), size.width / 2,
-                                     size.height / 2, 0, -1);
+    eng::Sprite* back = CreateSprite(parent, GameState::getInstance()->GetResource(pictureKey),
+                                     size.width / 2, size.height / 2, 0, -1);
     if (!back) return;
     back->setName("background");
     // The picture is drawn for its own height: fill the screen's height, keep it centred.
@@ -31,14 +31,16 @@ void AddBackground(eng::Node* parent, const GameProtocol& layout, const char* pi
 
 eng::Node* AddHeading(eng::Node* parent, const GameProtocol& layout, const std::string& text) {
     const eng::Size size = layout.GetVisibleSize();
-    eng::Label* label = CreateLabel(parent, text, size.width / 2, size.height - 25, 32, eng::Color3B::WHITE, 20, -1);
+    eng::Label* label =
+        CreateLabel(parent, text, size.width / 2, size.height - 25, 32, eng::Color3B::WHITE, 20, -1);
     if (label) label->setName("heading");
     return label;
 }
 
-eng::MenuItem* AddPlace(eng::Menu* menu, eng::Node* parent, const GameProtocol& layout, int index, int columns,
-                        float scale, const Place& place) {
-    const float x = layout.GetVerticalPosition(static_cast<float>(index % columns + 1), static_cast<float>(columns));
+eng::MenuItem* AddPlace(eng::Menu* menu, eng::Node* parent, const GameProtocol& layout, int index,
+                        int columns, float scale, const Place& place) {
+    const float x =
+        layout.GetVerticalPosition(static_cast<float>(index % columns + 1), static_cast<float>(columns));
     const float y = layout.GetHorizontalPosition(2.4f - static_cast<float>(index / columns), 3.0f);
     eng::MenuItem* item =
         CreateMenuItem(menu, GameState::getInstance()->GetResource(place.picture), x, y, kPictureZ, index);

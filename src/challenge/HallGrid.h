@@ -20,17 +20,17 @@ void AddBackground(eng::Node* parent, const GameProtocol& layout, const char* pi
 eng::Node* AddHeading(eng::Node* parent, const GameProtocol& layout, const std::string& text);
 
 struct Place {
-    const char* picture;     // resource key of the portrait
-    std::string caption;     // "?????" for a locked place
-    bool open;               // tinted black and deaf when false
+    const char* picture;  // resource key of the portrait
+    std::string caption;  // "?????" for a locked place
+    bool open;            // tinted black and deaf when false
     std::function<void(eng::Ref*)> onTap;
 };
 
 // The portrait item of a place at column (index mod columns) + 1 of columns and row
 // 2.4 - (index div columns) of 3, scaled and anchored at its bottom centre, its caption 20 points
 // below. nullptr when the picture cannot be made.
-eng::MenuItem* AddPlace(eng::Menu* menu, eng::Node* parent, const GameProtocol& layout, int index, int columns,
-                        float scale, const Place& place);
+eng::MenuItem* AddPlace(eng::Menu* menu, eng::Node* parent, const GameProtocol& layout, int index,
+                        int columns, float scale, const Place& place);
 
 // A 170 x 80 command button with the icon and the caption.
 eng::MenuItem* AddButton(eng::Menu* menu, float x, float y, const char* icon, const std::string& caption,

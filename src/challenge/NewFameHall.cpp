@@ -19,7 +19,9 @@
 #include "ui/WidgetBuilder.h"
 
 namespace {
-GameState* State() { return GameState::getInstance(); }
+GameState* State() {
+    return GameState::getInstance();
+}
 constexpr float kSideBySide = 0.7f;
 }  // namespace
 
@@ -85,8 +87,8 @@ bool NewFameHall::initWithParameters(const Json::Value& parameters) {
     }
     if (eng::Menu* menu = AddMenu(welcome_, 10)) {
         menu->setName("menu");
-        hallgrid::AddButton(menu, (w - 640) / 2 + 640, 80, PictureKey("COMMAND_CANCEL"), SystemText("CLOSE"), "close",
-                            [this](eng::Ref*) { PushBack(); });
+        hallgrid::AddButton(menu, (w - 640) / 2 + 640, 80, PictureKey("COMMAND_CANCEL"), SystemText("CLOSE"),
+                            "close", [this](eng::Ref*) { PushBack(); });
     }
 
     choiceNode_ = eng::Node::create();
@@ -94,15 +96,17 @@ bool NewFameHall::initWithParameters(const Json::Value& parameters) {
     choiceNode_->setName("choice");
     choiceNode_->setVisible(false);
     addChild(choiceNode_, 3);
-    if (eng::Label* ask =
-            CreateLabel(choiceNode_, SystemText("DUPLICATE_FAME"), w / 2, h - 50, 24, eng::Color3B::WHITE, 20, -1))
+    if (eng::Label* ask = CreateLabel(choiceNode_, SystemText("DUPLICATE_FAME"), w / 2, h - 50, 24,
+                                      eng::Color3B::WHITE, 20, -1))
         FitLabel(ask, w - 40);
     if (eng::Menu* menu = AddMenu(choiceNode_, 10)) {
         menu->setName("menu");
-        hallgrid::AddButton(menu, GetVerticalPosition(1, 2), 50, PictureKey("COMMAND_OK"), SystemText("SELECT_PREV"),
-                            "prev", [this](eng::Ref* s) { PushPrev(s); }, 220);
-        hallgrid::AddButton(menu, GetVerticalPosition(2, 2), 50, PictureKey("COMMAND_OK"), SystemText("SELECT_NEW"),
-                            "new", [this](eng::Ref* s) { PushNew(s); }, 220);
+        hallgrid::AddButton(
+            menu, GetVerticalPosition(1, 2), 50, PictureKey("COMMAND_OK"), SystemText("SELECT_PREV"), "prev",
+            [this](eng::Ref* s) { PushPrev(s); }, 220);
+        hallgrid::AddButton(
+            menu, GetVerticalPosition(2, 2), 50, PictureKey("COMMAND_OK"), SystemText("SELECT_NEW"), "new",
+            [this](eng::Ref* s) { PushNew(s); }, 220);
     }
     return true;
 }
@@ -131,8 +135,12 @@ void NewFameHall::PushBack() {
     ShowSelectHero();
 }
 
-void NewFameHall::PushPrev(eng::Ref*) { Ask(CHOICE_OLD); }
-void NewFameHall::PushNew(eng::Ref*) { Ask(CHOICE_NEW); }
+void NewFameHall::PushPrev(eng::Ref*) {
+    Ask(CHOICE_OLD);
+}
+void NewFameHall::PushNew(eng::Ref*) {
+    Ask(CHOICE_NEW);
+}
 
 void NewFameHall::Ask(int choice) {
     choice_ = choice;
@@ -158,4 +166,6 @@ void NewFameHall::FinalAnswer(eng::Ref* answer) {
     MoveToBackScene();
 }
 
-void NewFameHall::MoveToBackScene() { State()->NextScene(SCENE_FAME_HALL); }
+void NewFameHall::MoveToBackScene() {
+    State()->NextScene(SCENE_FAME_HALL);
+}

@@ -77,8 +77,11 @@ struct EndingPages {
     int lower;
     int higher;
 };
-constexpr EndingPages kEndings[] = {{"DAUGHTER", 1121, 1122}, {"SON", 1123, 1124},    {"BABY", 1125, 1126},
-                                    {"FATHER", 1127, 1128},   {"WIFE", 1129, 1130}};
+constexpr EndingPages kEndings[] = {{"DAUGHTER", 1121, 1122},
+                                    {"SON", 1123, 1124},
+                                    {"BABY", 1125, 1126},
+                                    {"FATHER", 1127, 1128},
+                                    {"WIFE", 1129, 1130}};
 
 // A copy of the floor's objects: the loops below remove objects as they go.
 std::vector<Unit*> ObjectList(eng::Node* objects) {
@@ -446,8 +449,9 @@ int Dungeon::MarkNeighbours(bool (Dungeon::*fits)(int x, int y) const, const eng
         const int x = hero_->GetMapX() + kNx[k], y = hero_->GetMapY() + kNy[k];
         if (!grid_.IsInside(x, y) || !(this->*fits)(x, y)) continue;
         ++count;
-        auto* button = show && tileMenu_ ? dynamic_cast<eng::MenuItem*>(tileMenu_->getChildByTag(GetTileTag(x, y)))
-                                         : nullptr;
+        auto* button = show && tileMenu_
+                           ? dynamic_cast<eng::MenuItem*>(tileMenu_->getChildByTag(GetTileTag(x, y)))
+                           : nullptr;
         if (!button) continue;
         button->setVisible(true);
         button->setColor(colour);
@@ -637,7 +641,8 @@ void Dungeon::FlyUnit(Unit* object) {
             goal = eng::Vec2(static_cast<float>(rand() % w), static_cast<float>(h + 100));
             break;
     }
-    flying->runAction(eng::Sequence::create(eng::MoveTo::create(0.5f, goal), eng::RemoveSelf::create(), nullptr));
+    flying->runAction(
+        eng::Sequence::create(eng::MoveTo::create(0.5f, goal), eng::RemoveSelf::create(), nullptr));
     flying->runAction(eng::RotateBy::create(0.5f, 1440.0f));
 }
 

@@ -10,12 +10,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "frame/GalleryScene.h"
-#include "frame/core/GameState.h"
-#include "frame/core/ScreenUtil.h"
-#include "frame/text/StringUtil.h"
 #include "frame/HouseAdCard.h"
 #include "frame/LogoScene.h"
 #include "frame/SceneManager.h"
+#include "frame/core/GameState.h"
+#include "frame/core/ScreenUtil.h"
+#include "frame/text/StringUtil.h"
 #include "state/GameData.h"
 #include "state/SaveCheck.h"
 #include "state/file/SaveContainer.h"
@@ -49,7 +49,8 @@ bool AppDelegate::SetUpView() {
     director->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::NO_BORDER);
     const eng::Size visible = director->getVisibleSize();
     bool wide = visible.height > 0.0f && visible.width / visible.height > kWideRatio;
-    if (wide) director->setDesignResolutionSize(kDesignWidth, kWideDesignHeight, eng::ResolutionPolicy::SHOW_ALL);
+    if (wide)
+        director->setDesignResolutionSize(kDesignWidth, kWideDesignHeight, eng::ResolutionPolicy::SHOW_ALL);
     return wide;
 }
 

@@ -16,11 +16,11 @@ class AppDelegate : public eng::ApplicationProtocol {
 public:
     struct Options {
         unsigned int seed = 0;
-        bool seeded = false;        // --seed given: otherwise the time seeds rand
-        std::string language;       // --lang KOR|ENG: overrides the stored and the device language
-        std::string ads = "house";  // --ads house|none
-        bool gallery = false;       // --gallery: the widget gallery instead of the logo
-        int scene = -1;             // --scene N: that scene with a new story run instead of the logo
+        bool seeded = false;          // --seed given: otherwise the time seeds rand
+        std::string language;         // --lang KOR|ENG: overrides the stored and the device language
+        std::string ads = "house";    // --ads house|none
+        bool gallery = false;         // --gallery: the widget gallery instead of the logo
+        int scene = -1;               // --scene N: that scene with a new story run instead of the logo
         Json::Value sceneParameters;  // --params JSON: the scene's parameters (an object)
     };
 

@@ -21,7 +21,8 @@ bool ParseSeed(const std::string& text, unsigned int& seed) {
 // "WxH" with each side from 320 to 8192 pixels.
 bool ParseWindow(const std::string& text, int& width, int& height) {
     const size_t x = text.find('x');
-    if (x == std::string::npos || x == 0 || x + 1 >= text.size() || x > 4 || text.size() - x - 1 > 4) return false;
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size() || x > 4 || text.size() - x - 1 > 4)
+        return false;
     for (size_t i = 0; i < text.size(); ++i)
         if (i != x && (text[i] < '0' || text[i] > '9')) return false;
     const int w = std::atoi(text.substr(0, x).c_str());
@@ -100,7 +101,8 @@ std::string CommandLine::Usage(const std::string& dataFolder) {
                "Developer options:\n"
                "  --gallery           the widget gallery\n"
                "  --scene N           open scene N directly with a new story run\n"
-               "  --params JSON       the scene's parameters, a JSON object, e.g. --scene 7 --params '{\"PAGE\":3000}'\n"
+               "  --params JSON       the scene's parameters, a JSON object, e.g. --scene 7 --params "
+               "'{\"PAGE\":3000}'\n"
                "  --autoplay SEED     a bot plays a story run (in a fresh temporary data folder unless\n"
                "                      --data-dir is given) and prints a summary line\n"
                "  --autoplay-challenge SEED   a bot plays a challenger's climb\n"
@@ -157,7 +159,8 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
             cl.sceneParameters = cl.error.empty();
         } else if (arg == "--seed") {
             std::string v = value("--seed");
-            if (cl.error.empty() && !ParseSeed(v, cl.app.seed)) cl.error = "--seed needs a number from 0 to 4294967295";
+            if (cl.error.empty() && !ParseSeed(v, cl.app.seed))
+                cl.error = "--seed needs a number from 0 to 4294967295";
             cl.app.seeded = cl.error.empty();
         } else if (arg == "--autoplay" || arg == "--autoplay-challenge") {
             std::string v = value(arg.c_str());
@@ -195,9 +198,11 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
             cl.error = "unknown option " + arg;
         }
     }
-    if (cl.error.empty() && cl.demo && !cl.script.empty()) cl.error = "--demo and --script exclude each other";
+    if (cl.error.empty() && cl.demo && !cl.script.empty())
+        cl.error = "--demo and --script exclude each other";
     if (cl.error.empty() && cl.sceneParameters && cl.app.scene < 0) cl.error = "--params needs --scene";
-    if (cl.error.empty() && cl.app.gallery && cl.app.scene >= 0) cl.error = "--gallery and --scene exclude each other";
+    if (cl.error.empty() && cl.app.gallery && cl.app.scene >= 0)
+        cl.error = "--gallery and --scene exclude each other";
     if (cl.error.empty() && cl.autoplay &&
         (cl.demo || !cl.script.empty() || cl.app.scene >= 0 || cl.app.gallery))
         cl.error = "--autoplay plays alone: not with --demo, --script, --scene or --gallery";
@@ -208,9 +213,12 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     }
     // Nothing would ever end a headless run without a script: it plays the demo.
     if (cl.error.empty() && cl.headless && cl.script.empty() && !cl.demo && !cl.autoplay) {
-        if (cl.app.gallery) cl.error = "--headless --gallery needs a --script to end";
-        else if (cl.app.scene >= 0) cl.error = "--headless --scene needs a --script to end";
-        else cl.demo = cl.demoImplied = true;
+        if (cl.app.gallery)
+            cl.error = "--headless --gallery needs a --script to end";
+        else if (cl.app.scene >= 0)
+            cl.error = "--headless --scene needs a --script to end";
+        else
+            cl.demo = cl.demoImplied = true;
     }
     return cl;
 }

@@ -27,6 +27,5 @@ std::string DemoScript(const std::string& shotDir) {
            "# the quit question\n"
            "back\n"
            "frames 2\n" +
-           shot + "05_quit_question.png\n" +
-           "quit\n";
+           shot + "05_quit_question.png\n" + "quit\n";
 }

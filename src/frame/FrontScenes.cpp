@@ -13,8 +13,8 @@
 #include "engine/render/Menu.h"
 #include "engine/render/MenuItem.h"
 #include "engine/render/Sprite.h"
-#include "frame/core/GameState.h"
 #include "frame/SceneManager.h"
+#include "frame/core/GameState.h"
 #include "frame/core/ScreenUtil.h"
 #include "frame/core/ZOrder.h"
 #include "state/GameData.h"
@@ -46,8 +46,12 @@ constexpr float kIconCaptionY = 16.0f;
 // The top of the staff screen's button (80 + 40) and a margin.
 constexpr float kStaffButtonTop = 135.0f;
 
-GameState* State() { return GameState::getInstance(); }
-std::string Text(const char* key) { return SystemText(key); }
+GameState* State() {
+    return GameState::getInstance();
+}
+std::string Text(const char* key) {
+    return SystemText(key);
+}
 
 // The callback of a menu item bound to a member of the scene.
 template <class T>
@@ -75,18 +79,19 @@ eng::Label* AddCentredMessage(eng::Node* parent, const std::string& text) {
         black->setPosition(origin);
         parent->addChild(black);
     }
-    eng::Label* label = CreateLabel(parent, text, origin.x + visible.width / 2, origin.y + visible.height / 2, 48,
-                                    eng::Color3B::WHITE, 20, -1);
+    eng::Label* label = CreateLabel(parent, text, origin.x + visible.width / 2, origin.y + visible.height / 2,
+                                    48, eng::Color3B::WHITE, 20, -1);
     if (label) label->setName("message");
     return label;
 }
 
 void NextSceneOrBackToTitle(eng::Node* parent, int scene) {
     if (State()->NextScene(scene)) return;
-    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, Text("SCENE_UNAVAILABLE"), [](eng::Ref* m) {
-        auto* key = dynamic_cast<eng::String*>(m);
-        if (key && !key->isEqual(msg::kPopup)) State()->NextScene(SCENE_TITLE);
-    });
+    auto* box =
+        CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, Text("SCENE_UNAVAILABLE"), [](eng::Ref* m) {
+            auto* key = dynamic_cast<eng::String*>(m);
+            if (key && !key->isEqual(msg::kPopup)) State()->NextScene(SCENE_TITLE);
+        });
     if (!box) {
         State()->NextScene(SCENE_TITLE);
         return;
@@ -98,7 +103,9 @@ void NextSceneOrBackToTitle(eng::Node* parent, int scene) {
 
 // ---------------------------------------------------------------- title
 
-eng::Scene* TitleScene::createScene() { return Wrap(create(), "title"); }
+eng::Scene* TitleScene::createScene() {
+    return Wrap(create(), "title");
+}
 
 bool TitleScene::init() {
     if (!SceneBase::init()) return false;
@@ -149,7 +156,8 @@ bool TitleScene::init() {
         {TextKey("TITLE_FAME_HALL"), "fame_hall", &TitleScene::FameHall, w / 2 + 250},
     };
     for (const auto& b : story) {
-        eng::MenuItem* item = CreateTextMenuItem(menu, button, Text(b.text), b.x, rowY, 30, eng::Color3B::BLACK, 10, -1);
+        eng::MenuItem* item =
+            CreateTextMenuItem(menu, button, Text(b.text), b.x, rowY, 30, eng::Color3B::BLACK, 10, -1);
         if (!item) continue;
         item->setScale(0.75f);
         SetCallback(item, Bind(this, b.action), b.name);
@@ -168,7 +176,8 @@ bool TitleScene::init() {
         {"STAFF_BUTTON", "TITLE_STAFF_CAPTION", "staff", &TitleScene::Staff, 50},
     };
     for (const auto& icon : icons) {
-        eng::MenuItem* item = CreateMenuItem(menu, State()->GetResource(icon.resource), icon.x, kIconY, 10, -1);
+        eng::MenuItem* item =
+            CreateMenuItem(menu, State()->GetResource(icon.resource), icon.x, kIconY, 10, -1);
         SetCallback(item, Bind(this, icon.action), icon.name);
         if (eng::Label* caption =
                 CreateLabel(this, Text(icon.caption), icon.x, kIconCaptionY, 20, kVersionColour, 20, -1)) {
@@ -265,7 +274,9 @@ void TitleScene::LoadStory(eng::Ref*) {
     saveLoad_->setVisible(true);
 }
 
-void TitleScene::FameHall(eng::Ref*) { GoTo(SCENE_FAME_HALL); }
+void TitleScene::FameHall(eng::Ref*) {
+    GoTo(SCENE_FAME_HALL);
+}
 
 void TitleScene::BackToTitle(eng::Ref*) {
     if (saveLoad_) saveLoad_->setVisible(false);
@@ -280,7 +291,9 @@ void TitleScene::OnSystemClosed(eng::Ref*) {
     RefreshChallengeButtons();
 }
 
-void TitleScene::Staff(eng::Ref*) { GoTo(SCENE_STAFF); }
+void TitleScene::Staff(eng::Ref*) {
+    GoTo(SCENE_STAFF);
+}
 
 void TitleScene::PushBack() {
     // The innermost open screen closes first: a message of the title's own, then its screens.
@@ -301,17 +314,22 @@ void TitleScene::PushBack() {
     QuitPopup(Text("END_APP"));
 }
 
-void TitleScene::MoveToBackScene() { eng::Director::getInstance()->end(); }
+void TitleScene::MoveToBackScene() {
+    eng::Director::getInstance()->end();
+}
 
 // ---------------------------------------------------------------- staff credits
 
-eng::Scene* StaffScene::createScene() { return Wrap(create(), "staff"); }
+eng::Scene* StaffScene::createScene() {
+    return Wrap(create(), "staff");
+}
 
 bool StaffScene::init() {
     if (!SceneBase::init()) return false;
     leaving_ = false;
     const float w = visibleSize_.width, h = visibleSize_.height;
-    if (eng::Label* list = CreateLabel(this, Text("STAFF_LIST"), w / 2, h - 20, 24, eng::Color3B::WHITE, 20, -1)) {
+    if (eng::Label* list =
+            CreateLabel(this, Text("STAFF_LIST"), w / 2, h - 20, 24, eng::Color3B::WHITE, 20, -1)) {
         list->setAnchorPoint(eng::Vec2(0.5f, 1.0f));
         list->setName("list");
         // The credits stay between the top edge and the button on both designs.
@@ -322,7 +340,8 @@ bool StaffScene::init() {
     // Leaving the credits goes back to the title: the button says so.
     eng::MenuItem* back =
         State()->CreateCommandButton(menu, w / 2, 80, "COMMAND_CANCEL", Text("BACK"), eng::Size(170, 80));
-    SetCallback(back, [this](eng::Ref*) { PushBack(); }, "back");
+    SetCallback(
+        back, [this](eng::Ref*) { PushBack(); }, "back");
     return true;
 }
 
@@ -332,11 +351,15 @@ void StaffScene::PushBack() {
     MoveToBackScene();
 }
 
-void StaffScene::MoveToBackScene() { State()->NextScene(SCENE_TITLE); }
+void StaffScene::MoveToBackScene() {
+    State()->NextScene(SCENE_TITLE);
+}
 
 // ---------------------------------------------------------------- loading
 
-eng::Scene* LoadingScene::createScene() { return Wrap(create(), "loading"); }
+eng::Scene* LoadingScene::createScene() {
+    return Wrap(create(), "loading");
+}
 
 bool LoadingScene::init() {
     if (!eng::Layer::init()) return false;
@@ -363,11 +386,10 @@ void LoadingScene::Load() {
         return;
     }
     // A slot that cannot be read never opens an empty run: say so, then back to the title.
-    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, Text("LOAD_FAILED"),
-                                         [](eng::Ref* m) {
-                                             auto* key = dynamic_cast<eng::String*>(m);
-                                             if (key && !key->isEqual(msg::kPopup)) State()->NextScene(SCENE_TITLE);
-                                         });
+    auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, Text("LOAD_FAILED"), [](eng::Ref* m) {
+        auto* key = dynamic_cast<eng::String*>(m);
+        if (key && !key->isEqual(msg::kPopup)) State()->NextScene(SCENE_TITLE);
+    });
     if (!box) {
         State()->NextScene(SCENE_TITLE);
         return;

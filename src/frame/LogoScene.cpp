@@ -1,22 +1,22 @@
 #include "frame/LogoScene.h"
 
 #include "catalog/GameSound.h"
-#include "engine/core/Director.h"
-#include "engine/core/Scene.h"
-#include "engine/render/LayerColor.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "frame/core/GameState.h"
-#include "frame/SceneManager.h"
 #include "catalog/GameSystem.h"
+#include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventKeyboard.h"
 #include "engine/core/EventListenerKeyboard.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Label.h"
+#include "engine/render/LayerColor.h"
 #include "engine/render/Menu.h"
 #include "engine/render/MenuItem.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "frame/SceneManager.h"
+#include "frame/core/GameState.h"
 #include "state/file/JsonFile.h"
 #include "ui/WidgetBuilder.h"
 
@@ -30,7 +30,9 @@ eng::Scene* LogoScene::createScene() {
     return scene;
 }
 
-LogoScene* LogoScene::create() { return eng::CreateAutoreleased<LogoScene>(); }
+LogoScene* LogoScene::create() {
+    return eng::CreateAutoreleased<LogoScene>();
+}
 
 bool LogoScene::init() {
     if (!eng::Layer::init()) return false;
@@ -65,7 +67,8 @@ void LogoScene::LoadGame() {
 const std::vector<std::string>& LogoScene::RequiredDataFiles() {
     static const std::vector<std::string> files = [] {
         std::vector<std::string> list = GameSystem::DataFiles();
-        for (const char* extra : {"data/language.json", "data/sound.json", "data/asset.json", "data/text_asset.json"})
+        for (const char* extra :
+             {"data/language.json", "data/sound.json", "data/asset.json", "data/text_asset.json"})
             list.emplace_back(extra);
         return list;
     }();
@@ -116,8 +119,8 @@ void LogoScene::ShowDataFault(const DataFault& fault) {
     panel->setName("data_fault");
     panel->setPosition(origin);
     addChild(panel, 10);
-    if (eng::Label* text = CreateLabel(panel, DataFaultMessage(fault), visible.width / 2, visible.height / 2 + 60,
-                                       26, eng::Color3B::WHITE, 20, -1)) {
+    if (eng::Label* text = CreateLabel(panel, DataFaultMessage(fault), visible.width / 2,
+                                       visible.height / 2 + 60, 26, eng::Color3B::WHITE, 20, -1)) {
         text->setName("message");
         FitLabel(text, visible.width - 60, visible.height - 240);
     }
@@ -131,7 +134,8 @@ void LogoScene::ShowDataFault(const DataFault& fault) {
     quit->setName("quit");
     quit->setContentSize(eng::Size(240, 70));
     quit->setPosition(eng::Vec2(visible.width / 2, 90));
-    if (auto* face = eng::LayerColor::create(eng::Color4B(235, 235, 235, 255), 240, 70)) quit->addChild(face, -1);
+    if (auto* face = eng::LayerColor::create(eng::Color4B(235, 235, 235, 255), 240, 70))
+        quit->addChild(face, -1);
     if (eng::Label* caption = CreateLabel(quit, "종료 / Quit", 120, 35, 26, eng::Color3B::BLACK, 10, -1))
         caption->setName("Text");
     menu->addChild(quit);

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "engine/core/Scene.h"
-#include "dungeon/Dungeon.h"
 #include "challenge/Challenge.h"
 #include "challenge/ChallengeCharacter.h"
 #include "challenge/FameHall.h"
 #include "challenge/FinalAnswer.h"
 #include "challenge/NewFameHall.h"
+#include "dungeon/Dungeon.h"
+#include "engine/core/Scene.h"
 #include "engine/core/TransitionFade.h"
 #include "festival/BoatRace.h"
 #include "festival/CardGame.h"

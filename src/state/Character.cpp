@@ -8,8 +8,8 @@
 #include "catalog/GameSystem.h"
 #include "catalog/ItemData.h"
 #include "catalog/JsonRead.h"
-#include "engine/core/Log.h"
 #include "catalog/SkillData.h"
+#include "engine/core/Log.h"
 #include "frame/text/StringUtil.h"
 
 namespace {
@@ -29,7 +29,8 @@ std::unique_ptr<Item> ReadItem(const Json::Value& record, const char* key, const
     }
     auto item = std::make_unique<Item>(value);
     if (!item->GetData()) {
-        eng::log("[Character] %s of %s has an unknown kind, dropped : %s", key, who.c_str(), JsonText(value, "ID").c_str());
+        eng::log("[Character] %s of %s has an unknown kind, dropped : %s", key, who.c_str(),
+                 JsonText(value, "ID").c_str());
         return nullptr;
     }
     if (item->GetCount() < 1) {

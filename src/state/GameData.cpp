@@ -443,7 +443,8 @@ bool GameData::LoadCore(Json::Value& data) {
         auto member = std::make_unique<Character>(record);
         // A member without a kind would break every screen that asks for it: dropped, as items are.
         if (!member->GetData()) {
-            eng::log("[GameData::LoadCore] Family member dropped, unknown kind : %s", JsonText(record, "ID").c_str());
+            eng::log("[GameData::LoadCore] Family member dropped, unknown kind : %s",
+                     JsonText(record, "ID").c_str());
             continue;
         }
         family_.push_back(std::move(member));

@@ -38,8 +38,7 @@ bool GameDataBase::Save() {
     info["TIME"] = TimeText(local);
     Json::Value data(Json::objectValue);
     SaveCore(info, data);
-    return ReplaceWritableFile("tmp.sav", GetSaveFilename(),
-                               BuildSaveContainer(info, data));
+    return ReplaceWritableFile("tmp.sav", GetSaveFilename(), BuildSaveContainer(info, data));
 }
 
 bool GameDataBase::IsLoadAble(int slot) {
@@ -71,11 +70,17 @@ std::string saveFilename;
 GameDataBase::SceneRequest sceneRequest;
 }  // namespace
 
-void GameDataBase::SetSaveSlot(int slot) { saveFilename = "game" + Number2String(slot) + ".sav"; }
+void GameDataBase::SetSaveSlot(int slot) {
+    saveFilename = "game" + Number2String(slot) + ".sav";
+}
 
-const std::string& GameDataBase::GetSaveFilename() { return saveFilename; }
+const std::string& GameDataBase::GetSaveFilename() {
+    return saveFilename;
+}
 
-void GameDataBase::SetSceneRequest(SceneRequest request) { sceneRequest = std::move(request); }
+void GameDataBase::SetSceneRequest(SceneRequest request) {
+    sceneRequest = std::move(request);
+}
 
 bool GameDataBase::RequestScene(int scene, const Json::Value& parameters) {
     if (!sceneRequest) {

@@ -18,13 +18,16 @@ std::string Key(const std::string& where, const char* key) {
 }
 
 // A member that, when present, must be an integer in range (missing reads as 0 and is fine).
-std::string OptionalInt(const Json::Value& object, const char* key, int low, int high, const std::string& where) {
+std::string OptionalInt(const Json::Value& object, const char* key, int low, int high,
+                        const std::string& where) {
     if (!object.isMember(key)) return {};
     if (JsonIntIn(JsonMember(object, key), low, high)) return {};
-    return Key(where, key) + " is not a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+    return Key(where, key) + " is not a whole number from " + std::to_string(low) + " to " +
+           std::to_string(high);
 }
 
-std::string RequiredInt(const Json::Value& object, const char* key, int low, int high, const std::string& where) {
+std::string RequiredInt(const Json::Value& object, const char* key, int low, int high,
+                        const std::string& where) {
     if (!object.isMember(key)) return Key(where, key) + " is missing";
     return OptionalInt(object, key, low, high, where);
 }
@@ -87,9 +90,11 @@ std::string CheckRun(SaveCheck::Kind kind, const Json::Value& data) {
     const Json::Value& assets = JsonMember(data, "ASSET");
     if (!assets.isObject()) return "ASSET is not an object";
     for (const auto& name : assets.getMemberNames())
-        if (!JsonIntIn(JsonMember(assets, name.c_str()), kMin, kMax)) return "ASSET." + name + " is not a whole number";
+        if (!JsonIntIn(JsonMember(assets, name.c_str()), kMin, kMax))
+            return "ASSET." + name + " is not a whole number";
     const int mode = JsonInt(assets, "GAME_MODE");
-    if (kind == SaveCheck::KIND_STORY && mode != kStoryMode) return "this is a challenge run, not a story run";
+    if (kind == SaveCheck::KIND_STORY && mode != kStoryMode)
+        return "this is a challenge run, not a story run";
     if (kind == SaveCheck::KIND_CHALLENGE && mode != kChallengeMode) return "this is not a challenge run";
     const Json::Value& texts = JsonMember(data, "TEXT_ASSET");
     if (!texts.isObject()) return "TEXT_ASSET is not an object";
@@ -129,7 +134,8 @@ std::string SaveCheck::Check(Kind kind, const Json::Value& info, const Json::Val
         const Json::Value& family = JsonMember(data, "FAMILY");
         if (!family.isArray()) return "FAMILY is not a list";
         for (Json::ArrayIndex i = 0; i < family.size(); ++i)
-            if (std::string e = CheckMember(family[i], "FAMILY[" + std::to_string(i) + "]"); !e.empty()) return e;
+            if (std::string e = CheckMember(family[i], "FAMILY[" + std::to_string(i) + "]"); !e.empty())
+                return e;
         return {};
     }
     if (std::string e = CheckInfo(kind, info); !e.empty()) return e;
@@ -147,8 +153,11 @@ std::string SaveCheck::CheckImport(const unsigned char* bytes, size_t size, cons
 
 const char* SaveCheck::KindName(Kind kind) {
     switch (kind) {
-        case KIND_CHALLENGE: return "challenge save";
-        case KIND_FAME: return "hall of fame";
-        default: return "story save";
+        case KIND_CHALLENGE:
+            return "challenge save";
+        case KIND_FAME:
+            return "hall of fame";
+        default:
+            return "story save";
     }
 }

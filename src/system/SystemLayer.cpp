@@ -32,8 +32,12 @@ SystemLayer* g_current = nullptr;
 constexpr int kChallengeSlot = 99;
 constexpr int kLevels = 10;
 
-GameState* State() { return GameState::getInstance(); }
-std::string Text(const char* key) { return SystemText(key); }
+GameState* State() {
+    return GameState::getInstance();
+}
+std::string Text(const char* key) {
+    return SystemText(key);
+}
 
 // Every picture of a menu item (normal, selected, disabled) from one resource.
 eng::MenuItem* PictureItem(eng::Menu* menu, const char* resource, float x, float y, int z) {
@@ -42,9 +46,13 @@ eng::MenuItem* PictureItem(eng::Menu* menu, const char* resource, float x, float
 }
 }  // namespace
 
-SystemLayer* SystemLayer::create(int type) { return eng::CreateAutoreleased<SystemLayer>(type); }
+SystemLayer* SystemLayer::create(int type) {
+    return eng::CreateAutoreleased<SystemLayer>(type);
+}
 
-SystemLayer* SystemLayer::GetCurrent() { return g_current; }
+SystemLayer* SystemLayer::GetCurrent() {
+    return g_current;
+}
 
 void SystemLayer::SaveIfShown() {
     if (!g_current || !g_current->isRunning()) return;
@@ -144,7 +152,8 @@ void SystemLayer::LayOutDataRow(eng::Menu* menu, float y) {
                                      eng::Size(width, kHeight), eng::Color3B::BLACK, 10, -1);
         if (!item) continue;
         item->setName(entries[i].name);
-        if (auto* label = dynamic_cast<eng::Label*>(item->getChildByName("Text"))) FitLabel(label, width - 16.0f);
+        if (auto* label = dynamic_cast<eng::Label*>(item->getChildByName("Text")))
+            FitLabel(label, width - 16.0f);
         auto action = entries[i].action;
         item->setCallback([this, action](eng::Ref* sender) { (this->*action)(sender); });
         if (i == 0) {
@@ -206,7 +215,8 @@ void SystemLayer::RefreshVolume(const std::string& name) {
         }
     }
     for (int i = 1; i <= kLevels; ++i) {
-        eng::MenuItem* bar = PictureItem(menu, i <= level ? "GREEN_BAR" : "BLANK_BAR", 350 + 70 * (i - 1), y, 10);
+        eng::MenuItem* bar =
+            PictureItem(menu, i <= level ? "GREEN_BAR" : "BLANK_BAR", 350 + 70 * (i - 1), y, 10);
         if (!bar) continue;
         bar->setName("bar" + Number2String(i));
         if (i == level) continue;
@@ -271,8 +281,9 @@ void SystemLayer::RefreshPreviewSetting() {
     const bool on = GameSetting::getInstance()->damagePreview;
     for (const bool choice : {true, false}) {
         const ResourceData& picture = State()->GetResource(choice == on ? "OK_BUTTON" : "DISABLE_BUTTON");
-        eng::MenuItem* item = CreateTextMenuItem(menu, picture, picture, Text(choice ? "SETTING_ON" : "SETTING_OFF"),
-                                                 choice ? w / 2 : w / 2 + 200, y, 24, eng::Color3B::BLACK, 10, -1);
+        eng::MenuItem* item =
+            CreateTextMenuItem(menu, picture, picture, Text(choice ? "SETTING_ON" : "SETTING_OFF"),
+                               choice ? w / 2 : w / 2 + 200, y, 24, eng::Color3B::BLACK, 10, -1);
         if (!item) continue;
         item->setName(choice ? "preview_on" : "preview_off");
         if (choice == on) continue;
@@ -293,7 +304,8 @@ void SystemLayer::SetLanguage(eng::Ref* sender) {
 }
 
 void SystemLayer::RemoveFile(eng::Ref*) {
-    AskQuestion(this, Text("CHALLENGE_DELETE"), Z_POPUP, "question", [this](eng::Ref* key) { RemoveFileCore(key); });
+    AskQuestion(this, Text("CHALLENGE_DELETE"), Z_POPUP, "question",
+                [this](eng::Ref* key) { RemoveFileCore(key); });
 }
 
 void SystemLayer::RemoveFileCore(eng::Ref* key) {
@@ -356,7 +368,9 @@ void SystemLayer::ExportFile(eng::Ref*) {
     addChild(screen, Z_POPUP);
 }
 
-void SystemLayer::GetImportFile(eng::Ref*) { HostBridge::Get()->GetImportFileList(); }
+void SystemLayer::GetImportFile(eng::Ref*) {
+    HostBridge::Get()->GetImportFileList();
+}
 
 void SystemLayer::ImportFile() {
     importList_.clear();
@@ -436,8 +450,8 @@ void SystemLayer::ShowImportPicker(int page) {
             });
         }
     }
-    if (eng::MenuItem* cancel =
-            State()->CreateCommandButton(menu, w / 2, 80, "COMMAND_CANCEL", Text("CANCEL"), eng::Size(170, 80))) {
+    if (eng::MenuItem* cancel = State()->CreateCommandButton(menu, w / 2, 80, "COMMAND_CANCEL",
+                                                             Text("CANCEL"), eng::Size(170, 80))) {
         cancel->setName("cancel");
         cancel->setCallback([this](eng::Ref*) { ClosePicker(); });
     }

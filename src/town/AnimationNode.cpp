@@ -26,7 +26,9 @@ constexpr const char* kEndKey = "end";
 constexpr const char* kHpFont = "font/hp_text.fnt";
 constexpr const char* kExpFont = "font/exp.fnt";
 
-GameState* State() { return GameState::getInstance(); }
+GameState* State() {
+    return GameState::getInstance();
+}
 
 std::string LevelText(const Character* member) {
     return "Level " + Number2String(member ? member->GetLevel() : 0);
@@ -102,7 +104,8 @@ void AnimationNode::SetBack(const std::string& path) {
 void AnimationNode::SetBackPicture(const ResourceData& picture) {
     if (!back_ || picture.name.empty()) return;
     if (picture.isFrame) {
-        if (eng::SpriteFrameCache::getInstance()->findSpriteFrame(picture.name)) back_->setSpriteFrame(picture.name);
+        if (eng::SpriteFrameCache::getInstance()->findSpriteFrame(picture.name))
+            back_->setSpriteFrame(picture.name);
         return;
     }
     back_->setTexture(picture.name);
@@ -136,7 +139,8 @@ eng::Sprite* AnimationNode::CreateAnimation(const std::string& pattern, float x,
     if (!sprite) return nullptr;
     sprite->setPosition(eng::Vec2(x, y));
     animation->setDelayPerUnit(FRAME_SECONDS);
-    if (auto* animate = eng::Animate::create(animation)) sprite->runAction(eng::RepeatForever::create(animate));
+    if (auto* animate = eng::Animate::create(animation))
+        sprite->runAction(eng::RepeatForever::create(animate));
     content_->addChild(sprite, 5);
     return sprite;
 }
@@ -145,11 +149,12 @@ void AnimationNode::CreateLevelInfo(Character* member) {
     if (!member || !member->GetData()) return;
     if (eng::Sprite* face = CreateSprite(content_, member->GetData()->GetImage(), 10, -110, 5, -1))
         face->setAnchorPoint(eng::Vec2::ANCHOR_BOTTOM_LEFT);
-    eng::Label* level = CreateLabel(content_, LevelText(member), 120, -50, 24, eng::Color3B::WHITE, 20,
-                                    LEVEL_LABEL_TAG);
+    eng::Label* level =
+        CreateLabel(content_, LevelText(member), 120, -50, 24, eng::Color3B::WHITE, 20, LEVEL_LABEL_TAG);
     if (level) {
         level->setAnchorPoint(eng::Vec2::ANCHOR_BOTTOM_LEFT);
-        if (eng::Label* shadow = CreateLabel(level, LevelText(member), 2, -2, 24, eng::Color3B::BLACK, -1, SHADOW_TAG))
+        if (eng::Label* shadow =
+                CreateLabel(level, LevelText(member), 2, -2, 24, eng::Color3B::BLACK, -1, SHADOW_TAG))
             shadow->setAnchorPoint(eng::Vec2::ANCHOR_BOTTOM_LEFT);
     }
     if (GaugeBar* gauge = AddGauge(content_, "GAUGE_BAR_GREEN", 120, -90, EXP_GAUGE_TAG, member->GetExp()))
@@ -181,8 +186,9 @@ void AnimationNode::ExpUpdate(int steps) {
             up->setName("level_up");
             content_->addChild(up, 20);
             up->runAction(eng::Sequence::create(
-                eng::Spawn::create(eng::MoveBy::create(1.0f, eng::Vec2(0, 100)),
-                                   eng::Sequence::create(eng::DelayTime::create(0.5f), eng::FadeOut::create(0.5f))),
+                eng::Spawn::create(
+                    eng::MoveBy::create(1.0f, eng::Vec2(0, 100)),
+                    eng::Sequence::create(eng::DelayTime::create(0.5f), eng::FadeOut::create(0.5f))),
                 eng::RemoveSelf::create()));
         }
         State()->PlayEffect("LEVEL_UP");
@@ -202,7 +208,8 @@ void AnimationNode::PlayRestAnim() {
             const int i = static_cast<int>(n);
             Character* member = (*family)[n].get();
             if (!member || !member->GetData()) continue;
-            CreateSprite(content_, ResourceData(member->GetData()->GetRestImagePath()), 100.0f * i + 60, 60, 5, -1);
+            CreateSprite(content_, ResourceData(member->GetData()->GetRestImagePath()), 100.0f * i + 60, 60,
+                         5, -1);
             const float fx = 220.0f * (i % 3) - 50, fy = -110.0f * (i / 3) - 110;
             if (eng::Sprite* face = CreateSprite(content_, member->GetData()->GetImage(), fx, fy, 5, -1))
                 face->setAnchorPoint(eng::Vec2::ANCHOR_BOTTOM_LEFT);

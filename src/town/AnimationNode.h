@@ -23,11 +23,11 @@ public:
     // Tags on the content node.
     static constexpr int LEVEL_LABEL_TAG = 100;
     static constexpr int EXP_GAUGE_TAG = 101;
-    static constexpr int HP_GAUGE_TAG = 102;   // + member index
-    static constexpr int SP_GAUGE_TAG = 108;   // + member index
-    static constexpr int HP_TEXT_TAG = 114;    // on each hit-point gauge
-    static constexpr int SP_TEXT_TAG = 115;    // on each spell-point gauge
-    static constexpr int SHADOW_TAG = 116;     // inside the level label
+    static constexpr int HP_GAUGE_TAG = 102;  // + member index
+    static constexpr int SP_GAUGE_TAG = 108;  // + member index
+    static constexpr int HP_TEXT_TAG = 114;   // on each hit-point gauge
+    static constexpr int SP_TEXT_TAG = 115;   // on each spell-point gauge
+    static constexpr int SHADOW_TAG = 116;    // inside the level label
     static constexpr float TICK_SECONDS = 0.1f;
     static constexpr float FRAME_SECONDS = 0.3f;
 

@@ -47,8 +47,12 @@
 #include "ui/WidgetBuilder.h"
 
 namespace {
-GameState* State() { return GameState::getInstance(); }
-std::string Text(const char* key) { return SystemText(key); }
+GameState* State() {
+    return GameState::getInstance();
+}
+std::string Text(const char* key) {
+    return SystemText(key);
+}
 
 template <class T>
 eng::MenuItem::Callback Bind(T* self, void (T::*method)(eng::Ref*)) {
@@ -60,9 +64,9 @@ std::string NameOf(const eng::Ref* sender) {
     return node ? node->getName() : std::string();
 }
 
-const char* const kContainerNames[Town::CONTAINER_COUNT] = {
-    "main", "strip", "panels", "status", "balloon", "study_skill",
-    "animation", "alba", "downtown", "system", "save_load", "option"};
+const char* const kContainerNames[Town::CONTAINER_COUNT] = {"main",     "strip",       "panels",    "status",
+                                                            "balloon",  "study_skill", "animation", "alba",
+                                                            "downtown", "system",      "save_load", "option"};
 
 // The schedule and menu buttons of the main menu; x and y below 0 count from the right and top.
 struct CommandButton {
@@ -107,7 +111,9 @@ Town::DrawFunction& DrawSource() {
 }
 }  // namespace
 
-void Town::SetDrawFunction(DrawFunction draw) { DrawSource() = std::move(draw); }
+void Town::SetDrawFunction(DrawFunction draw) {
+    DrawSource() = std::move(draw);
+}
 
 int Town::Draw() {
     const DrawFunction& draw = DrawSource();
@@ -121,7 +127,9 @@ eng::Scene* Town::scene() {
     return SceneBase::WrapInScene(town);
 }
 
-Town* Town::create() { return eng::CreateAutoreleased<Town>(); }
+Town* Town::create() {
+    return eng::CreateAutoreleased<Town>();
+}
 
 bool Town::init() {
     if (!SceneBase::init()) return false;
@@ -224,7 +232,8 @@ bool Town::BuildContainers() {
         hooks.hideAll = [this] { HideAll(); };
         hooks.changeMode = [this](int mode) { ChangeMode(mode); };
         StatusLayer::MenuHooks menuHooks;
-        menuHooks.showEquipList = [this](Character* member, int menuMode, std::function<void(eng::Ref*)> equip) {
+        menuHooks.showEquipList = [this](Character* member, int menuMode,
+                                         std::function<void(eng::Ref*)> equip) {
             menu_->SetType(MenuLayer::KIND_TOWN);
             menu_->SetCurrentCharacter(member);
             menu_->SetEquipCallback(std::move(equip));
@@ -286,13 +295,15 @@ bool Town::BuildMainMenu(eng::Node* container) {
     for (const auto& c : kCommands) {
         const float x = c.fromRight ? w - c.x : c.x;
         const float y = c.fromTop ? h - c.y : c.y;
-        eng::MenuItem* item = State()->CreateMenuButton(mainMenu_, x, y, c.picture, Text(c.caption), eng::Size(128, 128));
+        eng::MenuItem* item =
+            State()->CreateMenuButton(mainMenu_, x, y, c.picture, Text(c.caption), eng::Size(128, 128));
         if (!item) return false;
         item->setName(c.name);
         item->setCallback(Bind(this, c.handler));
         if (std::string(c.name) == "FESTIVAL") festivalButton_ = item;
     }
-    eng::Scale9Sprite* box = CreateScale9Sprite(container, State()->GetResource("BOX2"), 20, h - 130, 400, 90, 5, -1);
+    eng::Scale9Sprite* box =
+        CreateScale9Sprite(container, State()->GetResource("BOX2"), 20, h - 130, 400, 90, 5, -1);
     if (!box) return false;
     box->setAnchorPoint(eng::Vec2::ANCHOR_BOTTOM_LEFT);
     box->setName("info");
@@ -372,8 +383,8 @@ bool Town::BuildSystemMenu(eng::Node* container) {
     menu->setName("menu");
     float column = 1;
     for (const auto& b : kSystemButtons) {
-        eng::MenuItem* item = State()->CreateMenuButton(menu, GetVerticalPosition(column, 4), h / 2 + 50, b.picture,
-                                                        Text(b.caption), eng::Size(150, 150));
+        eng::MenuItem* item = State()->CreateMenuButton(menu, GetVerticalPosition(column, 4), h / 2 + 50,
+                                                        b.picture, Text(b.caption), eng::Size(150, 150));
         if (!item) return false;
         item->setName(b.name);
         item->setCallback(Bind(this, b.handler));
@@ -393,8 +404,8 @@ bool Town::BuildCalendar() {
     calendar_->setName("calendar");
     calendar_->setVisible(false);
     const eng::Size size = calendar_->getContentSize();
-    eng::Label* label =
-        CreateLabel(calendar_, "", size.width / 2, size.height / 2, 32, eng::Color3B(107, 78, 40), 20, CALENDAR_TEXT_TAG);
+    eng::Label* label = CreateLabel(calendar_, "", size.width / 2, size.height / 2, 32,
+                                    eng::Color3B(107, 78, 40), 20, CALENDAR_TEXT_TAG);
     if (label) label->setName("text");
     return true;
 }
@@ -458,7 +469,8 @@ void Town::CheckMemberEnable(int minHp, int minSp, bool excludeHero) {
     for (CharacterPanel* panel : panels_->GetPanelList()) {
         const Character* member = panel->GetCharacter();
         if (!member) continue;
-        if (!TownRule::IsSelectable(*member, member == hero, minHp, minSp, excludeHero)) panel->SetEnable(false);
+        if (!TownRule::IsSelectable(*member, member == hero, minHp, minSp, excludeHero))
+            panel->SetEnable(false);
     }
 }
 
@@ -484,7 +496,8 @@ void Town::RefreshInfo() {
         if (infoLabel_->getString() != text) infoLabel_->setString(text);
         FitLabel(infoLabel_, 360);
     }
-    const NationData* record = GameState::getSystem() ? GameState::getSystem()->GetNationData(nation) : nullptr;
+    const NationData* record =
+        GameState::getSystem() ? GameState::getSystem()->GetNationData(nation) : nullptr;
     if (festivalButton_) festivalButton_->setVisible(record && record->IsFestivalDay(day));
 }
 
@@ -544,7 +557,8 @@ void Town::ChangeMode(int mode) {
             CheckMemberEnable(0, TownRule::STUDY_SP, true);
             ShowFamilyPanels(CharacterPanel::TYPE_CHECK);
             std::string text = Text("STUDY_QUESTION");
-            const std::string skillName = studySkill_ && studySkill_->GetData() ? studySkill_->GetData()->GetName() : "";
+            const std::string skillName =
+                studySkill_ && studySkill_->GetData() ? studySkill_->GetData()->GetName() : "";
             ReplaceString(text, "{SKILL}", han_GetNameUr(skillName));
             ReplaceString(text, "{P}", TownRule::STUDY_SP);
             SetBalloon(text);
@@ -586,8 +600,9 @@ void Town::ChangeMode(int mode) {
         case MODE_BATTLE_FESTIVAL:
         case MODE_CARD_FESTIVAL:
         case MODE_WAR: {
-            static const char* const kQuestions[] = {"FE_QUESTION", "BOAT_RACE_QUESTION", "BATTLE_FESTIVAL_QUESTION",
-                                                     "CARD_FESTIVAL_QUESTION", "WAR_QUESTION"};
+            static const char* const kQuestions[] = {"FE_QUESTION", "BOAT_RACE_QUESTION",
+                                                     "BATTLE_FESTIVAL_QUESTION", "CARD_FESTIVAL_QUESTION",
+                                                     "WAR_QUESTION"};
             SetBalloon(Text(kQuestions[mode - MODE_FOOD_EATING]));
             ShowStrip(ButtonNode::TYPE_OK_CANCEL);
             break;
@@ -601,12 +616,18 @@ void Town::ChangeMode(int mode) {
 void Town::DoSchedule(eng::Ref* sender) {
     if (mode_ != MODE_MAIN) return;
     const std::string name = NameOf(sender);
-    if (name == "TRAINING") ChangeMode(MODE_TRAINING_QUESTION);
-    else if (name == "STUDY") ChangeMode(MODE_STUDY_SKILL);
-    else if (name == "REST") ChangeMode(MODE_REST_QUESTION);
-    else if (name == "ALBA") ChangeMode(MODE_ALBA_QUESTION);
-    else if (name == "TOWER") ChangeMode(MODE_TOWER);
-    else if (name == "TOWN") ChangeMode(MODE_TOWN_QUESTION);
+    if (name == "TRAINING")
+        ChangeMode(MODE_TRAINING_QUESTION);
+    else if (name == "STUDY")
+        ChangeMode(MODE_STUDY_SKILL);
+    else if (name == "REST")
+        ChangeMode(MODE_REST_QUESTION);
+    else if (name == "ALBA")
+        ChangeMode(MODE_ALBA_QUESTION);
+    else if (name == "TOWER")
+        ChangeMode(MODE_TOWER);
+    else if (name == "TOWN")
+        ChangeMode(MODE_TOWN_QUESTION);
     else if (name == "FESTIVAL") {
         const int nation = GetGame() ? GetGame()->GetAsset("NATION") : -1;
         if (nation >= 0 && nation <= 4) ChangeMode(MODE_FOOD_EATING + nation);
@@ -625,7 +646,9 @@ void Town::PushSystemButton(eng::Ref*) {
     if (mode_ == MODE_MAIN) ChangeMode(MODE_SYSTEM);
 }
 
-void Town::PushButton(eng::Ref* sender) { Answer(NameOf(sender)); }
+void Town::PushButton(eng::Ref* sender) {
+    Answer(NameOf(sender));
+}
 
 void Town::Answer(const std::string& name) {
     GameData* game = GetGame();
@@ -716,7 +739,8 @@ void Town::PushCharacterPanel(eng::Ref* sender) {
     const CharacterData* record = member->GetData();
     switch (mode_) {
         case MODE_STATUS:
-            if (status_ && status_->GetCharacterDetailLayer()) status_->GetCharacterDetailLayer()->SetCharacter(member);
+            if (status_ && status_->GetCharacterDetailLayer())
+                status_->GetCharacterDetailLayer()->SetCharacter(member);
             break;
         case MODE_TRAINING_QUESTION:
             if (TownRule::CanTrain(*game->GetMe(), *member))
@@ -764,7 +788,9 @@ int Town::GetSelectedAlba() const {
     return 0;
 }
 
-int Town::GetSelectedAlbaHp() const { return TownRule::AlbaCost(GetSelectedAlba()); }
+int Town::GetSelectedAlbaHp() const {
+    return TownRule::AlbaCost(GetSelectedAlba());
+}
 
 void Town::MenuLayerCallback(eng::Ref* sender) {
     if (status_ && status_->MenuLayerCallback(sender)) return;
@@ -820,7 +846,9 @@ void Town::OptionEnd(eng::Ref*) {
     FitLabel(balloonLabel_, 320);
 }
 
-void Town::SaveLoadEnd(eng::Ref* sender) { OptionEnd(sender); }
+void Town::SaveLoadEnd(eng::Ref* sender) {
+    OptionEnd(sender);
+}
 
 void Town::StoryEnd(eng::Ref*) {
     HideStory();
@@ -837,7 +865,9 @@ void Town::TutorialStart(eng::Ref*) {
         HideStory();
 }
 
-void Town::TutorialEnd(eng::Ref*) { HideStory(); }
+void Town::TutorialEnd(eng::Ref*) {
+    HideStory();
+}
 
 void Town::PushBack() {
     if (leaving_ || IsPopup()) return;

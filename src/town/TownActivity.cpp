@@ -21,8 +21,12 @@
 #include "ui/Messages.h"
 
 namespace {
-GameState* State() { return GameState::getInstance(); }
-std::string Text(const char* key) { return SystemText(key); }
+GameState* State() {
+    return GameState::getInstance();
+}
+std::string Text(const char* key) {
+    return SystemText(key);
+}
 std::string NameOf(const Character* member) {
     return member && member->GetData() ? member->GetData()->GetName() : std::string();
 }

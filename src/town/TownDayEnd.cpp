@@ -16,16 +16,20 @@
 #include "frame/text/StringUtil.h"
 #include "state/Character.h"
 #include "state/GameData.h"
-#include "town/Town.h"
 #include "story/StoryLayer.h"
+#include "town/Town.h"
 #include "town/layer/BgLayer.h"
 #include "town/layer/PanelNode.h"
 #include "ui/ButtonNode.h"
 #include "ui/WidgetBuilder.h"
 
 namespace {
-GameState* State() { return GameState::getInstance(); }
-std::string Text(const char* key) { return SystemText(key); }
+GameState* State() {
+    return GameState::getInstance();
+}
+std::string Text(const char* key) {
+    return SystemText(key);
+}
 
 const int kRandomEvents[] = {1010, 1020, 1030, 1040, 1050};
 
@@ -93,7 +97,8 @@ void Town::CalendarAnim() {
         std::string text = Text("D_DAY");
         ReplaceString(text, "{DAY}", LAST_DAY - game->GetAsset("TURN"));
         label->setString(text);
-        label->setScale(GameSetting::getInstance()->GetLanguage() == GameSetting::LANGUAGE_ENGLISH ? 0.7f : 1.0f);
+        label->setScale(GameSetting::getInstance()->GetLanguage() == GameSetting::LANGUAGE_ENGLISH ? 0.7f
+                                                                                                   : 1.0f);
     }
     calendar_->stopAllActions();
     calendar_->setVisible(true);
@@ -182,8 +187,8 @@ void Town::GotoTower() {
     game->SetAsset("LAST_FLOOR", 1);
     game->SetAsset("KEY", 0);
     if (!Depart(SCENE_MOVE, ToTower())) return;
-    for (const char* effect : {"MAGIC", "GET_ITEM", "GOOD", "FIRE_SHOT", "MARCH", "GATE", "PORTAL", "STONE", "WOOD",
-                               "BOSS_SCREAM", "JUMP", "WIND"})
+    for (const char* effect : {"MAGIC", "GET_ITEM", "GOOD", "FIRE_SHOT", "MARCH", "GATE", "PORTAL", "STONE",
+                               "WOOD", "BOSS_SCREAM", "JUMP", "WIND"})
         State()->LoadEffect(effect);
 }
 

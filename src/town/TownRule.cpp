@@ -51,7 +51,8 @@ TownRule::StudyCheck TownRule::CheckPupil(const Skill& taught, const Character& 
     const Skill* known = kind ? pupil.GetSkill(kind->GetID()) : nullptr;
     if (!known) {
         // A full list never takes a new skill: it could be neither seen nor forgotten.
-        if (pupil.IsSkillFull()) return fullPage ? StudyCheck{STUDY_REFUSE, fullPage} : StudyCheck{STUDY_FULL_WARN, 0};
+        if (pupil.IsSkillFull())
+            return fullPage ? StudyCheck{STUDY_REFUSE, fullPage} : StudyCheck{STUDY_FULL_WARN, 0};
         return {};
     }
     if (kind->IsExistLevel()) {
@@ -86,7 +87,8 @@ TownRule::StudyResult TownRule::Teach(const Skill& taught, Character& pupil) {
     return result;
 }
 
-std::vector<Character*> TownRule::AlbaCandidates(const std::vector<std::unique_ptr<Character>>& family, int job) {
+std::vector<Character*> TownRule::AlbaCandidates(const std::vector<std::unique_ptr<Character>>& family,
+                                                 int job) {
     static const char* const kCart[] = {"SON", "DAUGHTER", "WIFE"};
     static const char* const kBook[] = {"BABY", "FATHER"};
     std::vector<Character*> found;

@@ -42,9 +42,9 @@ public:
 
     // Whether a pupil may learn the taught skill, and if not, which page says why.
     enum StudyChoice {
-        STUDY_SELECT = 0,      // may be chosen
-        STUDY_REFUSE = 1,      // refuses with the page
-        STUDY_FULL_WARN = 2,   // the skill list is full and the record has no page: a warning
+        STUDY_SELECT = 0,     // may be chosen
+        STUDY_REFUSE = 1,     // refuses with the page
+        STUDY_FULL_WARN = 2,  // the skill list is full and the record has no page: a warning
     };
     struct StudyCheck {
         StudyChoice choice = STUDY_SELECT;
@@ -55,14 +55,15 @@ public:
     // The outcome of a lesson: a known skill with levels goes up one, an unknown one is appended at
     // level 1 (only while the list has room). A known skill without levels is only reviewed.
     struct StudyResult {
-        int level = 0;       // the skill's level afterwards (0 when nothing was learned)
+        int level = 0;          // the skill's level afterwards (0 when nothing was learned)
         bool reviewed = false;  // the pupil already knew the skill, which has no levels
     };
     static StudyResult Teach(const Skill& taught, Character& pupil);
 
     // Job 100 takes the son, the daughter or the wife along, job 101 the baby or the father; each
     // only at love 2 or more and with the hit points the job costs.
-    static std::vector<Character*> AlbaCandidates(const std::vector<std::unique_ptr<Character>>& family, int job);
+    static std::vector<Character*> AlbaCandidates(const std::vector<std::unique_ptr<Character>>& family,
+                                                  int job);
     static int AlbaCost(int job);
     static int AlbaPay(int job, bool withPartner);
 };

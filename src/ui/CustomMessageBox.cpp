@@ -14,9 +14,12 @@ struct StandardButton {
     const char* pictureKey;
     eng::Color3B color;
 };
-constexpr StandardButton kOkButton{TextKey("OK"), msg::kOk, PictureKey("OK_BUTTON"), eng::Color3B(125, 127, 255)};
-constexpr StandardButton kCloseButton{TextKey("OK"), msg::kClose, PictureKey("OK_BUTTON"), eng::Color3B(125, 127, 255)};
-constexpr StandardButton kCancelButton{TextKey("CANCEL"), msg::kCancel, PictureKey("CANCEL_BUTTON"), eng::Color3B(205, 40, 37)};
+constexpr StandardButton kOkButton{TextKey("OK"), msg::kOk, PictureKey("OK_BUTTON"),
+                                   eng::Color3B(125, 127, 255)};
+constexpr StandardButton kCloseButton{TextKey("OK"), msg::kClose, PictureKey("OK_BUTTON"),
+                                      eng::Color3B(125, 127, 255)};
+constexpr StandardButton kCancelButton{TextKey("CANCEL"), msg::kCancel, PictureKey("CANCEL_BUTTON"),
+                                       eng::Color3B(205, 40, 37)};
 
 ButtonData MakeButton(const StandardButton& standard) {
     return ButtonData{GameState::getInstance()->GetSystemString(standard.textKey), standard.key,

@@ -32,7 +32,8 @@ TEST(HouseAd, RewardedCardPausesCountsDownRewardsAndCloses) {
     EXPECT_NE(game.Find("house_ad"), nullptr);
     game.Seconds(5.2f);
     EXPECT_FALSE(eng::Director::getInstance()->isPaused()) << "the finished video resumes the game";
-    EXPECT_NE(std::find(reports.begin(), reports.end(), AdServiceHelper::CALLBACK_REWARD_EARNED), reports.end());
+    EXPECT_NE(std::find(reports.begin(), reports.end(), AdServiceHelper::CALLBACK_REWARD_EARNED),
+              reports.end());
     ASSERT_TRUE(game.Tap("house_ad/close"));
     game.Frames(2);
     EXPECT_EQ(game.Find("house_ad"), nullptr);

@@ -17,8 +17,8 @@ CommandLine Parse(std::vector<const char*> args) {
 }  // namespace
 
 TEST(CommandLine, OptionsAndRefusals) {
-    CommandLine cl = Parse({"--headless", "--seed", "42", "--script", "a.script", "--data-dir", "/tmp/x", "--ads",
-                            "none", "--lang", "KOR", "--gallery"});
+    CommandLine cl = Parse({"--headless", "--seed", "42", "--script", "a.script", "--data-dir", "/tmp/x",
+                            "--ads", "none", "--lang", "KOR", "--gallery"});
     EXPECT_TRUE(cl.error.empty()) << cl.error;
     EXPECT_TRUE(cl.headless);
     EXPECT_TRUE(cl.app.seeded);
@@ -31,10 +31,19 @@ TEST(CommandLine, OptionsAndRefusals) {
     EXPECT_TRUE(Parse({"--help"}).help);
 
     const std::vector<std::vector<const char*>> refused = {
-        {"--seed"},          {"--seed", "-1"},     {"--seed", "12x"},       {"--seed", "4294967296"},
-        {"--ads", "always"}, {"--lang", "FRA"},    {"--script"},            {"--frobnicate"},
+        {"--seed"},
+        {"--seed", "-1"},
+        {"--seed", "12x"},
+        {"--seed", "4294967296"},
+        {"--ads", "always"},
+        {"--lang", "FRA"},
+        {"--script"},
+        {"--frobnicate"},
         {"--demo", "--script", "a.script"},
-        {"--window", "1280"}, {"--window", "x720"}, {"--window", "100x720"}, {"--window", "1280x72000"},
+        {"--window", "1280"},
+        {"--window", "x720"},
+        {"--window", "100x720"},
+        {"--window", "1280x72000"},
         {"--window", "12a0x720"},
     };
     for (const auto& args : refused) EXPECT_FALSE(Parse(args).error.empty()) << args[0];
@@ -106,7 +115,7 @@ TEST(CommandLine, HeadlessAloneAndTheHelpText) {
     EXPECT_FALSE(Parse({"--headless", "--gallery"}).error.empty());
 
     const std::string usage = CommandLine::Usage("/home/player/.local/share/hearthtower/hearthtower/");
-    for (const char* part : {"/home/player/.local/share/hearthtower/hearthtower/", "saves, settings, screenshots",
-                             "F11", "F12", "Escape", "--verbose"})
+    for (const char* part : {"/home/player/.local/share/hearthtower/hearthtower/",
+                             "saves, settings, screenshots", "F11", "F12", "Escape", "--verbose"})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
 }

@@ -4,18 +4,18 @@
 #include <string>
 
 #include "engine/core/Director.h"
-#include "engine/core/FileUtils.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/String.h"
+#include "frame/LogoScene.h"
+#include "frame/SceneManager.h"
 #include "frame/core/GameProtocol.h"
 #include "frame/core/GameState.h"
-#include "frame/LogoScene.h"
 #include "frame/scene/SceneBase.h"
-#include "frame/SceneManager.h"
-#include "ui/CustomMessageBox.h"
 #include "support/TestPaths.h"
+#include "ui/CustomMessageBox.h"
 #include "ui/TouchBlockLayer.h"
 
 namespace {
@@ -71,7 +71,8 @@ TEST_F(SceneSwitch, UnknownScenesLogAndKeepTheRunningScene) {
         Frame();
         EXPECT_TRUE(log.contains("Scene create Failed!")) << id;
         EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), running) << id;
-        EXPECT_EQ(state->GetLoadedSpriteSheets(), std::set<std::string>{"images/none.plist"}) << "kept, scene " << id;
+        EXPECT_EQ(state->GetLoadedSpriteSheets(), std::set<std::string>{"images/none.plist"})
+            << "kept, scene " << id;
     }
     EXPECT_TRUE(releasedBeforeBuild);
     SceneManager::SetFactory(91, {});
@@ -86,7 +87,9 @@ TEST_F(SceneSwitch, TouchGuardCoversTheOutgoingSceneAndFadeWraps) {
     state->NextScene(90);
     bool guarded = false;
     for (auto* child : first->getChildren())
-        if (child->getName() == SceneManagerBase::kGuardName && child->getLocalZOrder() == SceneManagerBase::kGuardZ) guarded = true;
+        if (child->getName() == SceneManagerBase::kGuardName &&
+            child->getLocalZOrder() == SceneManagerBase::kGuardZ)
+            guarded = true;
     EXPECT_TRUE(guarded);
     Frame();
     EXPECT_NE(eng::Director::getInstance()->getRunningScene(), first);

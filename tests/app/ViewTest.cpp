@@ -11,11 +11,10 @@ TEST(View, WideScreensGetTheLetterboxedLowDesign) {
         bool wide;
         float designHeight;
     } cases[] = {
-        {1136.0f, 639.9f, true, 640.0f},   // just above 1.775 : 1
-        {1920.0f, 1080.0f, true, 640.0f},  // 16:9
-        {1024.0f, 768.0f, false, 852.0f},  // 4:3 keeps the tall design
-        {1136.0f, 852.0f, false, 852.0f},
-        {1136.0f, 640.0f, false, 852.0f},  // exactly 1.775 is not wider
+        {1136.0f, 639.9f, true, 640.0f},                                     // just above 1.775 : 1
+        {1920.0f, 1080.0f, true, 640.0f},                                    // 16:9
+        {1024.0f, 768.0f, false, 852.0f},                                    // 4:3 keeps the tall design
+        {1136.0f, 852.0f, false, 852.0f}, {1136.0f, 640.0f, false, 852.0f},  // exactly 1.775 is not wider
     };
     auto* director = eng::Director::getInstance();
     for (const auto& c : cases) {
@@ -47,7 +46,8 @@ TEST(View, AResizedWindowShowsTheWholeLaidOutArea) {
         EXPECT_EQ(director->getVisibleSize().height, visible.height);
         // The visible area's corners land inside the window, and it touches two opposite edges.
         const eng::Vec2 lowLeft = director->convertDesignToFrame(origin);
-        const eng::Vec2 upRight = director->convertDesignToFrame(origin + eng::Vec2(visible.width, visible.height));
+        const eng::Vec2 upRight =
+            director->convertDesignToFrame(origin + eng::Vec2(visible.width, visible.height));
         EXPECT_GE(lowLeft.x, -0.5f);
         EXPECT_LE(lowLeft.y, f.h + 0.5f);
         EXPECT_LE(upRight.x, f.w + 0.5f);

@@ -29,9 +29,15 @@
 
 namespace {
 
-GameState* State() { return GameState::getInstance(); }
-GameData* Game() { return GameState::getGame(); }
-GameSystem* Catalog() { return GameState::getSystem(); }
+GameState* State() {
+    return GameState::getInstance();
+}
+GameData* Game() {
+    return GameState::getGame();
+}
+GameSystem* Catalog() {
+    return GameState::getSystem();
+}
 
 class ChallengeTower : public ::testing::Test {
 protected:
@@ -82,9 +88,10 @@ TEST(ChallengeRules, BandsFogWarpFloorsAndTheTreasureList) {
     struct Band {
         int floor, stage, fogStart, nation;
     };
-    for (const Band& b : {Band{1, 0, 15, 0}, Band{29, 0, 15, 0}, Band{30, 1, 45, 1}, Band{59, 1, 45, 1},
-                          Band{60, 2, 75, 2}, Band{119, 3, 105, 3}, Band{149, 4, 135, 4}, Band{150, 5, 165, 5},
-                          Band{179, 5, 165, 5}, Band{180, 6, 165, 5}, Band{200, 6, 165, 5}}) {
+    for (const Band& b :
+         {Band{1, 0, 15, 0}, Band{29, 0, 15, 0}, Band{30, 1, 45, 1}, Band{59, 1, 45, 1}, Band{60, 2, 75, 2},
+          Band{119, 3, 105, 3}, Band{149, 4, 135, 4}, Band{150, 5, 165, 5}, Band{179, 5, 165, 5},
+          Band{180, 6, 165, 5}, Band{200, 6, 165, 5}}) {
         SCOPED_TRACE(b.floor);
         EXPECT_EQ(Challenge::BandStage(b.floor), b.stage);
         EXPECT_EQ(Challenge::FogStart(b.floor), b.fogStart);
@@ -116,7 +123,8 @@ TEST_F(ChallengeTower, DrawnFloorsComeFromTheBandsTowerAndFixedFloorsHoldTheirPl
             EXPECT_TRUE(r->IsRandom());
             EXPECT_EQ(r->GetStage(), floor == 35 ? 1 : 6);
             bool inRange = false;
-            for (int f = 2; f <= (floor == 35 ? 14 : 9); ++f) inRange = inRange || r->Covers(r->GetStage(), f);
+            for (int f = 2; f <= (floor == 35 ? 14 : 9); ++f)
+                inRange = inRange || r->Covers(r->GetStage(), f);
             EXPECT_TRUE(inRange);
             if (floor == 185) {
                 EXPECT_TRUE(r->Covers(6, 5) && !r->Covers(6, 10));
@@ -164,7 +172,9 @@ TEST_F(ChallengeTower, FogLevelsJumpsAndGoldFollowTheFloor) {
         if (k.fog) {
             // Around the challenger the fog is gone.
             const int hx = c->GetHero()->GetMapX(), hy = c->GetHero()->GetMapY();
-            EXPECT_EQ(c->GetFogLayer()->getTileGIDAt(eng::Vec2(static_cast<float>(hx), static_cast<float>(hy))), 0u);
+            EXPECT_EQ(
+                c->GetFogLayer()->getTileGIDAt(eng::Vec2(static_cast<float>(hx), static_cast<float>(hy))),
+                0u);
         }
         EXPECT_EQ(c->GetMonsterLevel(0), k.level);
         EXPECT_EQ(c->IsJumpable(), k.jump);
@@ -241,9 +251,7 @@ TEST_F(ChallengeTower, TheSavePointHealsSavesAndTheTitleContinuesThere) {
 }
 
 TEST_F(ChallengeTower, RecordsSurviveACatalogRebuildAndKeepEveryChallenger) {
-    {
-        std::ofstream(game->dataDir() + "record.json") << R"({"RECORD":{"HERO":201,"WIFE":77,"SON":"x"}})";
-    }
+    { std::ofstream(game->dataDir() + "record.json") << R"({"RECORD":{"HERO":201,"WIFE":77,"SON":"x"}})"; }
     State()->ReloadCatalog();
     EXPECT_EQ(Catalog()->GetChallengeRecord("HERO"), 201);
     EXPECT_EQ(Catalog()->GetChallengeRecord("WIFE"), 77);
@@ -288,8 +296,8 @@ TEST_F(ChallengeTower, TheWarpBoardOffersTheReachedFloorsClearOfCancel) {
         ASSERT_NE(c, nullptr);
         const float screen = c->getContentSize().height;
         std::vector<eng::Rect> boxes;
-        for (const char* name : {"floor1", "floor29", "floor59", "floor89", "floor119", "floor149", "floor179",
-                                 "floor200", "cancel"}) {
+        for (const char* name : {"floor1", "floor29", "floor59", "floor89", "floor119", "floor149",
+                                 "floor179", "floor200", "cancel"}) {
             eng::Node* button = game->Find(std::string("challenge/warp/menu/") + name);
             ASSERT_NE(button, nullptr) << name;
             const eng::Rect box = button->getBoundingBox();

@@ -21,7 +21,9 @@
 
 namespace {
 
-GameState* State() { return GameState::getInstance(); }
+GameState* State() {
+    return GameState::getInstance();
+}
 
 class HallScenes : public ::testing::Test {
 protected:
@@ -65,7 +67,8 @@ TEST_F(HallScenes, ChallengersShowTheirRecordsAndTheSeventhOpensAfterAConquest) 
         const char* heroLine;  // "" for none
         bool seventhOpen;
     };
-    for (const Case& c : {Case{0, "", false}, Case{200, "Best: floor 200", false}, Case{201, "Conquered!", true}}) {
+    for (const Case& c :
+         {Case{0, "", false}, Case{200, "Best: floor 200", false}, Case{201, "Conquered!", true}}) {
         SCOPED_TRACE(c.heroRecord);
         State()->getSystem()->SetChallengeRecord("HERO", c.heroRecord);
         ASSERT_TRUE(Open(15));
@@ -116,7 +119,8 @@ TEST_F(HallScenes, TheHallShowsItsEntriesAndSilhouettes) {
     for (int i = 1; i < FameHall::kPlaces; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(game->Text("fame_hall/main/caption" + std::to_string(i)), "?????");
-        auto* item = dynamic_cast<eng::MenuItem*>(game->Find("fame_hall/main/menu/place" + std::to_string(i)));
+        auto* item =
+            dynamic_cast<eng::MenuItem*>(game->Find("fame_hall/main/menu/place" + std::to_string(i)));
         ASSERT_NE(item, nullptr);
         EXPECT_FALSE(item->isEnabled());
     }
@@ -141,8 +145,8 @@ TEST_F(HallScenes, AFirstEntryIsSavedAtOnceADuplicateAsksWhichToKeep) {
         int levelKept;
         bool left;
     };
-    for (const Case& c : {Case{"prev", "CANCEL", 40, false}, Case{"prev", "OK", 40, true},
-                          Case{"new", "OK", 55, true}}) {
+    for (const Case& c :
+         {Case{"prev", "CANCEL", 40, false}, Case{"prev", "OK", 40, true}, Case{"new", "OK", 55, true}}) {
         SCOPED_TRACE(std::string(c.button) + " " + c.answer);
         ASSERT_TRUE(Open(12, Ending("DAUGHTER", 2, 55)));
         game->Back();  // the welcome gives way to the choice
@@ -160,7 +164,8 @@ TEST_F(HallScenes, AFirstEntryIsSavedAtOnceADuplicateAsksWhichToKeep) {
         ASSERT_NE(kept, nullptr);
         EXPECT_EQ(kept->GetLevel(), c.levelKept);
         int count = 0;
-        for (const auto& entry : system->GetFameList()) count += entry->GetData() && entry->GetData()->GetID() == "DAUGHTER";
+        for (const auto& entry : system->GetFameList())
+            count += entry->GetData() && entry->GetData()->GetID() == "DAUGHTER";
         EXPECT_EQ(count, 1);
     }
 }

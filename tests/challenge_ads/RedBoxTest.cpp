@@ -20,13 +20,18 @@
 
 namespace {
 
-GameState* State() { return GameState::getInstance(); }
-GameData* Game() { return GameState::getGame(); }
+GameState* State() {
+    return GameState::getInstance();
+}
+GameData* Game() {
+    return GameState::getGame();
+}
 
 std::vector<Unit*> Objects(Challenge* c, const std::string& id) {
     std::vector<Unit*> list;
     for (eng::Node* child : c->GetObjectNode()->getChildren())
-        if (auto* unit = dynamic_cast<Unit*>(child); unit && unit->GetData()->GetUnitID() == id) list.push_back(unit);
+        if (auto* unit = dynamic_cast<Unit*>(child); unit && unit->GetData()->GetUnitID() == id)
+            list.push_back(unit);
     return list;
 }
 

@@ -66,8 +66,10 @@ TEST_F(AudioEngineTest, TheDummyDevicePlaysAndAMissingOneStaysSilent) {
     // The silent backend keeps the track without a position.
     EXPECT_EQ(audio_->getCurrentMusic(), title);
     EXPECT_LT(audio_->getMusicPosition(), 0.0);
-    if (saved.empty()) unsetenv("SDL_AUDIODRIVER");
-    else setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    if (saved.empty())
+        unsetenv("SDL_AUDIODRIVER");
+    else
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
 }
 
 TEST_F(AudioEngineTest, MusicPlayPauseResumeStop) {

@@ -9,7 +9,9 @@
 
 namespace {
 
-std::string Fixture(const std::string& name) { return test::ReadFixture("engine/fixtures/" + name); }
+std::string Fixture(const std::string& name) {
+    return test::ReadFixture("engine/fixtures/" + name);
+}
 
 bool Parse(const std::string& text, eng::BMFontData& out) {
     return eng::ParseBMFont(text.data(), text.size(), out);

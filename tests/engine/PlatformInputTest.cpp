@@ -70,8 +70,10 @@ TEST_F(PlatformInput, MouseKeysAndWindowEventsTakeTheEnginePath) {
     // Within one second the second press takes the first name with "-2" (which sorts first), and
     // the note names it, the file written last. (Across a second the names differ by their time.)
     const std::string stem = shots[1].substr(0, shots[1].size() - 4);
-    if (shots[0] == stem + "-2.png") EXPECT_EQ(director()->getNoteText(), shots[0]);
-    else EXPECT_EQ(director()->getNoteText(), shots[1]);
+    if (shots[0] == stem + "-2.png")
+        EXPECT_EQ(director()->getNoteText(), shots[0]);
+    else
+        EXPECT_EQ(director()->getNoteText(), shots[1]);
 
     // Minimise and restore reach the delegate once each; a quit request ends the loop.
     struct Delegate : eng::ApplicationProtocol {

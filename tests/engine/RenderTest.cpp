@@ -260,7 +260,8 @@ TEST_F(Render, NineSlicesMeetWithoutSeamsAtAnyScale) {
             holder->setScale(scale);
             holder->setPosition(x + offset, y + offset);
             auto* box = eng::Scale9Sprite::createWithSpriteFrame(
-                eng::SpriteFrame::createWithTexture(white, eng::Rect(0, 0, 30, 30)), eng::Rect(10, 10, 10, 10));
+                eng::SpriteFrame::createWithTexture(white, eng::Rect(0, 0, 30, 30)),
+                eng::Rect(10, 10, 10, 10));
             box->setContentSize(eng::Size(97.3f, 61.7f));
             box->setAnchorPoint(eng::Vec2::ZERO);
             holder->addChild(box);

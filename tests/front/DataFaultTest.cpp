@@ -53,7 +53,8 @@ TEST(DataFault, EachRequiredFileIsCheckedForWhatTheGameNeeds) {
     }
     const std::string message = LogoScene::DataFaultMessage({"data/resource.json", "missing"});
     EXPECT_NE(message.find("data/resource.json : 파일이 없습니다"), std::string::npos) << message;
-    EXPECT_NE(message.find("a data file is missing.\ndata/resource.json : missing"), std::string::npos) << message;
+    EXPECT_NE(message.find("a data file is missing.\ndata/resource.json : missing"), std::string::npos)
+        << message;
     eng::Log::SetQuiet(false);
 }
 
@@ -67,7 +68,8 @@ TEST(DataFault, TheLogoSaysSoOnceAndTheButtonEndsTheGame) {
     game.Seconds(0.3f);
     EXPECT_EQ(game.SceneId(), "logo") << "no title without its data";
     ASSERT_NE(game.Find("data_fault/message"), nullptr);
-    EXPECT_EQ(game.Text("data_fault/message"), LogoScene::DataFaultMessage({"data/resource.json", "not valid JSON"}));
+    EXPECT_EQ(game.Text("data_fault/message"),
+              LogoScene::DataFaultMessage({"data/resource.json", "not valid JSON"}));
     int lines = 0;
     for (const auto& line : log.lines()) lines += line.find("data/resource.json") != std::string::npos;
     EXPECT_EQ(lines, 1);

@@ -21,9 +21,13 @@
 #include "system/SystemLayer.h"
 
 namespace {
-GameState* State() { return GameState::getInstance(); }
+GameState* State() {
+    return GameState::getInstance();
+}
 // A message box shows a text line by line; the first line is the first label under it.
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
 
 // A game booted to the title.
 struct Front : ::testing::Test {
@@ -147,7 +151,8 @@ TEST_F(Front, SaveScreenModes) {
     layer->setName("saves");
     game->Running()->addChild(layer, 5000);
     game->Frames(1);
-    EXPECT_EQ(game->Find("saves/slots/menu/slot0"), nullptr) << "the automatic save is not offered for saving";
+    EXPECT_EQ(game->Find("saves/slots/menu/slot0"), nullptr)
+        << "the automatic save is not offered for saving";
 
     // An empty slot is written at once (after the wait text's frame).
     ASSERT_TRUE(game->Tap("saves/slots/menu/slot1"));

@@ -26,8 +26,12 @@
 #include "system/SystemLayer.h"
 
 namespace {
-GameState* State() { return GameState::getInstance(); }
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+GameState* State() {
+    return GameState::getInstance();
+}
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
 
 struct Screen {
     const char* language;
@@ -166,14 +170,15 @@ TEST_F(Title, TheDataRowHoldsItsButtonsWithoutOverlapOnBothDesigns) {
             // The caption fits its button.
             auto* label = dynamic_cast<eng::Label*>(item->getChildByName("Text"));
             ASSERT_NE(label, nullptr);
-            EXPECT_LE(label->getContentSize().width * label->getScaleX(), item->getContentSize().width) << name;
+            EXPECT_LE(label->getContentSize().width * label->getScaleX(), item->getContentSize().width)
+                << name;
         }
         for (size_t i = 0; i < boxes.size(); ++i) {
             EXPECT_GE(boxes[i].getMinX(), 30.0f) << screen.language << " " << i;
             EXPECT_LE(boxes[i].getMaxX(), w - 30.0f) << screen.language << " " << i;
             for (size_t j = i + 1; j < boxes.size(); ++j)
-                EXPECT_FALSE(Overlap(boxes[i], boxes[j])) << screen.language << " " << screen.height << ": " << i
-                                                          << " and " << j;
+                EXPECT_FALSE(Overlap(boxes[i], boxes[j]))
+                    << screen.language << " " << screen.height << ": " << i << " and " << j;
         }
     }
 }
@@ -238,7 +243,8 @@ TEST_F(Title, ButtonsLeadToTheirScreensAndSaySoWhenOneCannotOpen) {
         game->Frames(2);
         EXPECT_EQ(game->SceneId(), "0");
         ASSERT_NE(game->Find("title/unavailable"), nullptr);
-        EXPECT_EQ(game->Text("title/unavailable/message"), FirstLine(State()->GetSystemString("SCENE_UNAVAILABLE")));
+        EXPECT_EQ(game->Text("title/unavailable/message"),
+                  FirstLine(State()->GetSystemString("SCENE_UNAVAILABLE")));
         ASSERT_TRUE(game->Tap("title/unavailable/CLOSE"));
         game->Frames(2);
         EXPECT_EQ(game->Find("title/unavailable"), nullptr);
@@ -256,7 +262,8 @@ TEST_F(Title, ButtonsLeadToTheirScreensAndSaySoWhenOneCannotOpen) {
     game->Back();
     EXPECT_EQ(game->Find("title/unavailable"), nullptr);
     int boxes = 0;
-    for (auto* child : game->Find("title")->getChildren()) boxes += std::string(child->getDescription()) == "MessageBox";
+    for (auto* child : game->Find("title")->getChildren())
+        boxes += std::string(child->getDescription()) == "MessageBox";
     EXPECT_EQ(boxes, 0) << "no quit question yet";
 }
 
@@ -348,7 +355,8 @@ TEST_F(Title, TheTwoDeletionsNameWhatTheyDelete) {
         ASSERT_TRUE(game->Tap("system_menu/delete_screen/slots/menu/slot3"));
         const std::string slotQuestion = game->Text("system_menu/delete_screen/question/message");
         EXPECT_NE(challengeQuestion, slotQuestion);
-        EXPECT_NE(slotQuestion.find('3'), std::string::npos) << "the question names the slot: " << slotQuestion;
+        EXPECT_NE(slotQuestion.find('3'), std::string::npos)
+            << "the question names the slot: " << slotQuestion;
         EXPECT_EQ(challengeQuestion, FirstLine(State()->GetSystemString("CHALLENGE_DELETE")));
     }
 }
@@ -384,7 +392,9 @@ TEST_F(Title, TheImportListPagesNewestFirstWithEachFilesDate) {
         int rest = 0;
         while (game->Find("system_menu/import_picker/menu/file" + std::to_string(rest))) ++rest;
         EXPECT_EQ(rest, std::min(perPage, 9 - perPage));
-        EXPECT_EQ(game->Text("system_menu/import_picker/menu/file0").rfind(system->GetImportList()[perPage], 0), 0u);
+        EXPECT_EQ(
+            game->Text("system_menu/import_picker/menu/file0").rfind(system->GetImportList()[perPage], 0),
+            0u);
         EXPECT_FALSE(game->Text("system_menu/import_picker/page").empty());
     }
 }
@@ -408,8 +418,8 @@ TEST_F(Title, ASlotOfWrongTypesNeitherStopsTheTitleNorPassesTheImport) {
     EXPECT_EQ(game->Text("load_screen/slots/slot2/lv_HERO"), "Lv0");
     // Such a file is not imported.
     eng::FileUtils::getInstance()->createDirectory(Path("import"));
-    eng::FileUtils::getInstance()->writeFileSynced(Path("import/odd.sav"),
-                                                    eng::FileUtils::getInstance()->getStringFromFile(Path("game2.sav")));
+    eng::FileUtils::getInstance()->writeFileSynced(
+        Path("import/odd.sav"), eng::FileUtils::getInstance()->getStringFromFile(Path("game2.sav")));
     const std::string before = eng::FileUtils::getInstance()->getStringFromFile(Path("game1.sav"));
     game->Back();
     ASSERT_TRUE(game->Tap("menu/system"));

@@ -3,9 +3,9 @@
 // how the shipped files seed the fuzzer at full size; otherwise its first byte picks the file.
 // The catalog's own files go through GameSystem::ReadDataFile; the settings' language table, the
 // sound table and a run's assets are read by their own loaders from a folder searched first.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,7 +23,8 @@ namespace {
 const std::vector<std::string>& Files() {
     static const std::vector<std::string> files = [] {
         std::vector<std::string> list = GameSystem::DataFiles();
-        for (const char* extra : {"data/language.json", "data/sound.json", "data/asset.json", "data/text_asset.json"})
+        for (const char* extra :
+             {"data/language.json", "data/sound.json", "data/asset.json", "data/text_asset.json"})
             list.emplace_back(extra);
         return list;
     }();
@@ -85,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bytes += line + 1;
         size -= line + 1;
     }
-    if (name.find("data/") == 0 && std::find(GameSystem::DataFiles().begin(), GameSystem::DataFiles().end(), name) ==
-                                       GameSystem::DataFiles().end()) {
+    if (name.find("data/") == 0 && std::find(GameSystem::DataFiles().begin(), GameSystem::DataFiles().end(),
+                                             name) == GameSystem::DataFiles().end()) {
         ReadByItsLoader(name, bytes, size);
         return 0;
     }

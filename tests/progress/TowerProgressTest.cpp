@@ -273,7 +273,8 @@ TEST_F(Progress, EachBossOpensItsMeetingPageUntilItsAssetIsSet) {
         const char* asset;
         int page;
     };
-    const Case cases[] = {{"TOMAS", "TOMAS_BATTLE", 1080}, {"GRANDMA", "GRANDMA_BATTLE", 1090},
+    const Case cases[] = {{"TOMAS", "TOMAS_BATTLE", 1080},
+                          {"GRANDMA", "GRANDMA_BATTLE", 1090},
                           {"DEVIL", "DEVIL_BATTLE", 1110}};
     Boot();
     Party({"HERO"});
@@ -347,10 +348,10 @@ TEST_F(Progress, EachMemberHasItsEndingPageByLove) {
         int page;
         int ending;
     };
-    const Case cases[] = {{"HERO", 0, 1120, 1},     {"HERO", 9, 1120, 1},    {"DAUGHTER", 4, 1121, 2},
-                          {"DAUGHTER", 5, 1122, 1}, {"SON", 4, 1123, 2},     {"SON", 5, 1124, 1},
-                          {"BABY", 4, 1125, 2},     {"BABY", 5, 1126, 1},    {"FATHER", 4, 1127, 2},
-                          {"FATHER", 5, 1128, 1},   {"WIFE", 4, 1129, 2},    {"WIFE", 5, 1130, 1},
+    const Case cases[] = {{"HERO", 0, 1120, 1},     {"HERO", 9, 1120, 1}, {"DAUGHTER", 4, 1121, 2},
+                          {"DAUGHTER", 5, 1122, 1}, {"SON", 4, 1123, 2},  {"SON", 5, 1124, 1},
+                          {"BABY", 4, 1125, 2},     {"BABY", 5, 1126, 1}, {"FATHER", 4, 1127, 2},
+                          {"FATHER", 5, 1128, 1},   {"WIFE", 4, 1129, 2}, {"WIFE", 5, 1130, 1},
                           {"GRANDMA", 9, 0, 0},     {"", 5, 0, 0}};
     for (const Case& c : cases) {
         int ending = -1;

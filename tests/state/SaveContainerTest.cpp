@@ -67,14 +67,15 @@ TEST(SaveContainer, KoreanTextsAreEscapedAndReadBackInBothForms) {
     EXPECT_EQ(ToCompactJson(data), "{\"NAME\":\"\\ud55c\\ubcc4\"}\n");
     const std::string bytes = BuildSaveContainer(data, data);
     Json::Value info, read;
-    ASSERT_TRUE(ReadZipInfo(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "slot", info));
+    ASSERT_TRUE(
+        ReadZipInfo(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "slot", info));
     ASSERT_TRUE(ReadData(bytes, read));
     EXPECT_EQ(read["NAME"].asString(), "한별");
     // A file written with raw UTF-8 (by an older build) still reads.
     const std::string raw = "{\"NAME\":\"한별\"}\n";
     std::string block(static_cast<size_t>(LZ4_compressBound(static_cast<int>(raw.size()))), '\0');
-    block.resize(static_cast<size_t>(LZ4_compress_default(raw.data(), block.data(), static_cast<int>(raw.size()),
-                                                          static_cast<int>(block.size()))));
+    block.resize(static_cast<size_t>(LZ4_compress_default(
+        raw.data(), block.data(), static_cast<int>(raw.size()), static_cast<int>(block.size()))));
     const std::string old = std::string("TAMBERIS") + Bytes({1, 3, 0, 0, 0, 0x30}) + "{}\n" +
                             Bytes({static_cast<int>(raw.size()), 0, 0, 0}) + block;
     ASSERT_TRUE(ReadData(old, read));
@@ -137,8 +138,8 @@ TEST(SaveContainer, RejectsBadBytesWithTheirLogLine) {
         EXPECT_TRUE(log.contains(c.line)) << c.what;
         // The information half of a damaged file is refused too: the slot screen shows it damaged.
         if (std::string(c.what) == "data not json") continue;
-        EXPECT_FALSE(ReadZipInfo(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), "slot",
-                                 out))
+        EXPECT_FALSE(
+            ReadZipInfo(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), "slot", out))
             << c.what;
     }
 }

@@ -110,11 +110,13 @@ TEST(SaveRepair, ASaveWhoseWholeFamilyVanishedIsNotLoaded) {
     GameData* run = GameState::getGame();
     Json::Value info(Json::objectValue);
     info["NATION"] = 1;
-    ASSERT_TRUE(SaveZip(fixture.writable() + "game3.sav", info,
-                        J(R"({"ASSET":{"TURN":40},"FAMILY":[{"ID":"GONE"},{"ID":7}],"ITEM":[{"ID":"POTION","COUNT":2}]})")));
+    ASSERT_TRUE(SaveZip(
+        fixture.writable() + "game3.sav", info,
+        J(R"({"ASSET":{"TURN":40},"FAMILY":[{"ID":"GONE"},{"ID":7}],"ITEM":[{"ID":"POTION","COUNT":2}]})")));
     eng::LogCapture log;
     EXPECT_FALSE(run->Load(3));
-    EXPECT_TRUE(log.contains("[GameData::LoadCore] No family member of a known kind, the save cannot be loaded"));
+    EXPECT_TRUE(
+        log.contains("[GameData::LoadCore] No family member of a known kind, the save cannot be loaded"));
     // The run is as it was.
     EXPECT_TRUE(run->GetFamily().empty());
     EXPECT_TRUE(run->GetItemList().empty());
@@ -166,11 +168,15 @@ TEST(SaveRepair, ChecksRefuseWhatTheGameCannotShow) {
         {"hero level too large", "info", "HERO", "1e10", "HERO is not a whole number from 0 to 9999"},
         {"date as number", "info", "DATE", "5", "DATE is not a text"},
         {"asset as text", "data", "ASSET", R"({"GOLD":"lots"})", "ASSET.GOLD is not a whole number"},
-        {"a challenge run", "data", "ASSET", R"({"GAME_MODE":1})", "this is a challenge run, not a story run"},
+        {"a challenge run", "data", "ASSET", R"({"GAME_MODE":1})",
+         "this is a challenge run, not a story run"},
         {"family empty", "data", "FAMILY", "[]", "FAMILY is empty"},
-        {"member hp as text", "data", "FAMILY", R"([{"ID":"HERO","HP":"full"}])", "FAMILY[0].HP is not a whole number from 0 to 2147483647"},
-        {"item count 0", "data", "ITEM", R"([{"ID":"POTION","COUNT":0}])", "ITEM[0].COUNT is not a whole number from 1 to 2147483647"},
-        {"tutorial as text", "data", "TUTORIAL_DONE", R"(["x"])", "TUTORIAL_DONE holds something other than whole numbers"},
+        {"member hp as text", "data", "FAMILY", R"([{"ID":"HERO","HP":"full"}])",
+         "FAMILY[0].HP is not a whole number from 0 to 2147483647"},
+        {"item count 0", "data", "ITEM", R"([{"ID":"POTION","COUNT":0}])",
+         "ITEM[0].COUNT is not a whole number from 1 to 2147483647"},
+        {"tutorial as text", "data", "TUTORIAL_DONE", R"(["x"])",
+         "TUTORIAL_DONE holds something other than whole numbers"},
         {"no hero", "data", "FAMILY", R"([{"ID":"SON"}])", "FAMILY has no HERO"},
     };
     for (const auto& c : cases) {
@@ -182,7 +188,8 @@ TEST(SaveRepair, ChecksRefuseWhatTheGameCannotShow) {
     // An import must be a story save: a hall of fame or a challenge save is refused.
     const auto Import = [](const Json::Value& i, const Json::Value& d) {
         const std::string bytes = BuildSaveContainer(i, d);
-        return SaveCheck::CheckImport(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "x.sav");
+        return SaveCheck::CheckImport(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                      "x.sav");
     };
     EXPECT_EQ(Import(info, data), "");
     EXPECT_EQ(Import(Json::Value(), J(R"({"FAMILY":[]})")), "a hall of fame, not a story save");
@@ -203,10 +210,12 @@ TEST(SaveRepair, SavetoolCheckNamesTheFault) {
     ASSERT_TRUE(SaveZip(path, info, data));
     std::ostringstream out, err;
     EXPECT_EQ(RunSaveTool({"check", path}, out, err), 1);
-    EXPECT_EQ(out.str(), "Not a valid story save : NATION is not a whole number from 0 to 6 : " + path + "\n");
+    EXPECT_EQ(out.str(),
+              "Not a valid story save : NATION is not a whole number from 0 to 6 : " + path + "\n");
 
     // The hall of fame and a challenge save are checked as what they are.
-    ASSERT_TRUE(SaveZip(fixture.writable() + "fame.sav", Json::Value(), J(R"({"FAMILY":[{"ID":"HERO","LEVEL":4}]})")));
+    ASSERT_TRUE(SaveZip(fixture.writable() + "fame.sav", Json::Value(),
+                        J(R"({"FAMILY":[{"ID":"HERO","LEVEL":4}]})")));
     std::ostringstream fame;
     EXPECT_EQ(RunSaveTool({"check", fixture.writable() + "fame.sav"}, fame, err), 0);
     EXPECT_EQ(fame.str(), "ok\n");

@@ -6,8 +6,8 @@
 #include "catalog/DataFixture.h"
 #include "catalog/GameSystem.h"
 #include "state/GameData.h"
-#include "state/file/JsonFile.h"
 #include "state/SaveTool.h"
+#include "state/file/JsonFile.h"
 
 namespace {
 struct ToolRun {

@@ -55,19 +55,26 @@ GameHarness::~GameHarness() {
     eng::Application::getInstance()->shutdown();
     MainThread::Drain();
     for (const auto& line : log_->lines())
-        if (line.find(kMissingKeyLog) != std::string::npos) ADD_FAILURE() << "the game asked for a key the data lacks: " << line;
+        if (line.find(kMissingKeyLog) != std::string::npos)
+            ADD_FAILURE() << "the game asked for a key the data lacks: " << line;
 }
 
-void GameHarness::Frames(int count) { eng::Application::getInstance()->stepFrames(count); }
+void GameHarness::Frames(int count) {
+    eng::Application::getInstance()->stepFrames(count);
+}
 
 void GameHarness::Seconds(float seconds) {
     const float step = eng::Application::getInstance()->getOptions().fixedStep;
     Frames(static_cast<int>(std::ceil(seconds / step)));
 }
 
-eng::Scene* GameHarness::Running() const { return eng::Director::getInstance()->getRunningScene(); }
+eng::Scene* GameHarness::Running() const {
+    return eng::Director::getInstance()->getRunningScene();
+}
 
-std::string GameHarness::SceneId() const { return SceneManager::SceneIdOf(Running()); }
+std::string GameHarness::SceneId() const {
+    return SceneManager::SceneIdOf(Running());
+}
 
 bool GameHarness::WaitForScene(const std::string& id, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
@@ -77,7 +84,9 @@ bool GameHarness::WaitForScene(const std::string& id, int maxFrames) {
     return SceneId() == id;
 }
 
-eng::Node* GameHarness::Find(const std::string& path) const { return eng::ScriptRunner::findNode(path); }
+eng::Node* GameHarness::Find(const std::string& path) const {
+    return eng::ScriptRunner::findNode(path);
+}
 
 bool GameHarness::Tap(const std::string& path) {
     eng::Node* node = Find(path);
@@ -109,6 +118,8 @@ std::string GameHarness::Text(const std::string& path) const {
     return text;
 }
 
-bool GameHarness::Shot(const std::string& file) { return eng::Director::getInstance()->saveScreenshot(file); }
+bool GameHarness::Shot(const std::string& file) {
+    return eng::Director::getInstance()->saveScreenshot(file);
+}
 
 }  // namespace test

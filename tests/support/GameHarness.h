@@ -24,11 +24,11 @@ class GameHarness {
 public:
     struct Options {
         std::string language = "ENG";  // "KOR" or "ENG"
-        bool houseAds = false;           // the offline ad cards (off: no ad is ever ready)
-        bool runLogo = true;             // start at the logo (which then opens the title)
-        int scene = -1;                  // as --scene: open that scene with a new story run
-        Json::Value sceneParameters;     // as --params
-        int width = 1136;                // the headless surface (1136 x 640 design when wider than 1.775 : 1)
+        bool houseAds = false;         // the offline ad cards (off: no ad is ever ready)
+        bool runLogo = true;           // start at the logo (which then opens the title)
+        int scene = -1;                // as --scene: open that scene with a new story run
+        Json::Value sceneParameters;   // as --params
+        int width = 1136;              // the headless surface (1136 x 640 design when wider than 1.775 : 1)
         int height = 852;
     };
 

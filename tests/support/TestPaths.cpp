@@ -1,18 +1,22 @@
 #include "support/TestPaths.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/FileUtils.h"
 
 namespace test {
 
-std::string AssetDir() { return HT_TEST_ASSET_DIR "/"; }
+std::string AssetDir() {
+    return HT_TEST_ASSET_DIR "/";
+}
 
-std::string TestSourceDir() { return HT_TEST_SOURCE_DIR "/"; }
+std::string TestSourceDir() {
+    return HT_TEST_SOURCE_DIR "/";
+}
 
 std::string ReadFixture(const std::string& relativePath) {
     return eng::FileUtils::getInstance()->getStringFromFile(TestSourceDir() + relativePath);

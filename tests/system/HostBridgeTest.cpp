@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -17,12 +16,22 @@ TEST(HostBridge, SafeSaveFileNames) {
         const char* name;
         bool ok;
     } cases[] = {
-        {"game1.sav", true},      {"my save 2026-12-23.sav", true}, {"../game1.sav", false},
-        {"a/b.sav", false},       {"a\\b.sav", false},              {"game1.json", false},
-        {".sav", false},          {"..sav", false},                 {"", false},
-        {"x..y.sav", false},      {"line\nbreak.sav", false},       {".hidden.sav", false},
+        {"game1.sav", true},
+        {"my save 2026-12-23.sav", true},
+        {"../game1.sav", false},
+        {"a/b.sav", false},
+        {"a\\b.sav", false},
+        {"game1.json", false},
+        {".sav", false},
+        {"..sav", false},
+        {"", false},
+        {"x..y.sav", false},
+        {"line\nbreak.sav", false},
+        {".hidden.sav", false},
         // The import list separates names with ';': such a name would be offered as another.
-        {"a;b.sav", false},       {"x;game1.sav", false},           {";.sav", false},
+        {"a;b.sav", false},
+        {"x;game1.sav", false},
+        {";.sav", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsSafeSaveFileName(c.name), c.ok) << c.name;
 }
@@ -54,7 +63,9 @@ TEST(HostBridge, ImportListsChecksAndReplacesOnlyValidSaves) {
     const struct {
         const char* file;
         long time;
-    } times[] = {{"import/good.sav", 3000}, {"import/bad.sav", 1000}, {"export/bad.sav", 1500},
+    } times[] = {{"import/good.sav", 3000},
+                 {"import/bad.sav", 1000},
+                 {"export/bad.sav", 1500},
                  {"export/game2_20261201-100000.sav", 2000}};
     for (const auto& t : times) {
         const utimbuf stamp{t.time, t.time};

@@ -22,7 +22,9 @@
 
 namespace towntest {
 
-inline GameState* State() { return GameState::getInstance(); }
+inline GameState* State() {
+    return GameState::getInstance();
+}
 
 // The real game booted headless to the title, with a new family whose tutorial was seen.
 struct TownTest : ::testing::Test {
@@ -79,7 +81,8 @@ struct TownTest : ::testing::Test {
     void Command(const std::string& name) { ASSERT_TRUE(game->Tap("town/main/menu/" + name)) << name; }
     // A family panel by member (a touch on the card's cover item).
     void TapMember(Character* member) {
-        ASSERT_TRUE(game->Tap("town/panels/family/" + member->GetData()->GetID())) << member->GetData()->GetID();
+        ASSERT_TRUE(game->Tap("town/panels/family/" + member->GetData()->GetID()))
+            << member->GetData()->GetID();
     }
     bool StoryShown() const { return Visible("town/story"); }
     // One step of a story page the way a player reads it: a battle fought, boxes closed, questions

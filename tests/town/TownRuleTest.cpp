@@ -16,7 +16,8 @@ struct RuleTest : TownTest {
 std::vector<int> HandOut(int total) {
     std::vector<int> given;
     float remainder = 0.0f;
-    for (int i = 0; i < TownRule::EXP_STEPS; ++i) given.push_back(TownRule::ShareExp(remainder, total, TownRule::EXP_STEPS));
+    for (int i = 0; i < TownRule::EXP_STEPS; ++i)
+        given.push_back(TownRule::ShareExp(remainder, total, TownRule::EXP_STEPS));
     return given;
 }
 int Sum(const std::vector<int>& v) {
@@ -40,11 +41,13 @@ TEST(TownRuleMath, TrainingTotals) {
         float condition;
         int heroLevel, traineeLevel, love, total;
     } cases[] = {
-        {1.0f, 3, 3, 0, 49}, {1.0f, 3, 3, 1, 59}, {2.0f, 15, 3, 1, 208}, {0.5f, 3, 3, 0, 24},
-        {1.0f, 5, 3, 0, 59}, {1.0f, 1, 30, 0, 10},
+        {1.0f, 3, 3, 0, 49}, {1.0f, 3, 3, 1, 59}, {2.0f, 15, 3, 1, 208},
+        {0.5f, 3, 3, 0, 24}, {1.0f, 5, 3, 0, 59}, {1.0f, 1, 30, 0, 10},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TownRule::TrainingTotal(c.condition, TownRule::TrainingBase(c.heroLevel, c.traineeLevel), c.love), c.total)
+        EXPECT_EQ(
+            TownRule::TrainingTotal(c.condition, TownRule::TrainingBase(c.heroLevel, c.traineeLevel), c.love),
+            c.total)
             << c.condition << " " << c.heroLevel << "/" << c.traineeLevel << " love " << c.love;
 }
 
@@ -72,7 +75,7 @@ TEST_F(RuleTest, TrainingAndStudySelection) {
 
 TEST_F(RuleTest, PupilsRefuseWithTheirPagesAndAFullListAlways) {
     Character* hero = run->GetMe();
-    Skill* sword = SkillOf(hero, "SWORD");  // level 3, with levels
+    Skill* sword = SkillOf(hero, "SWORD");     // level 3, with levels
     Skill* feel = SkillOf(hero, "FEEL_TRAP");  // no levels
     ASSERT_TRUE(sword && feel);
     Character* son = Member("SON");  // SPEAR:2 RUN_AWAY, room for 4
@@ -87,14 +90,17 @@ TEST_F(RuleTest, PupilsRefuseWithTheirPagesAndAFullListAlways) {
     EXPECT_EQ(know.page, 2309);  // KNOW_SKILL
     // Four skills now: a new one is refused with the FULL_SKILL page.
     Character* baby = Member("BABY");
-    baby->GetSkillList().push_back(std::make_unique<Skill>(GameState::getSystem()->FindSkillData("HEAL_MAGIC"), 1));
-    baby->GetSkillList().push_back(std::make_unique<Skill>(GameState::getSystem()->FindSkillData("FORESEE"), 1));
+    baby->GetSkillList().push_back(
+        std::make_unique<Skill>(GameState::getSystem()->FindSkillData("HEAL_MAGIC"), 1));
+    baby->GetSkillList().push_back(
+        std::make_unique<Skill>(GameState::getSystem()->FindSkillData("FORESEE"), 1));
     const TownRule::StudyCheck full = TownRule::CheckPupil(*sword, *baby);
     EXPECT_EQ(full.choice, TownRule::STUDY_REFUSE);
     EXPECT_EQ(full.page, 2510);
     // A record without a FULL_SKILL page still refuses, with the warning.
     while (!hero->IsSkillFull())
-        hero->GetSkillList().push_back(std::make_unique<Skill>(GameState::getSystem()->FindSkillData("HEAL_MAGIC"), 1));
+        hero->GetSkillList().push_back(
+            std::make_unique<Skill>(GameState::getSystem()->FindSkillData("HEAL_MAGIC"), 1));
     const TownRule::StudyCheck warn = TownRule::CheckPupil(*SkillOf(son, "SPEAR"), *hero);
     EXPECT_EQ(warn.choice, TownRule::STUDY_FULL_WARN);
     EXPECT_EQ(warn.page, 0);
@@ -121,7 +127,8 @@ TEST_F(RuleTest, LessonsRaiseAppendOrReview) {
     EXPECT_EQ(son->GetSkillList().size(), skills + 1);  // no second copy
 
     while (!daughter->IsSkillFull())
-        daughter->GetSkillList().push_back(std::make_unique<Skill>(GameState::getSystem()->FindSkillData("HEAL_MAGIC"), 1));
+        daughter->GetSkillList().push_back(
+            std::make_unique<Skill>(GameState::getSystem()->FindSkillData("HEAL_MAGIC"), 1));
     const size_t full = daughter->GetSkillList().size();
     EXPECT_EQ(TownRule::Teach(*sword, *daughter).level, 0);
     EXPECT_EQ(daughter->GetSkillList().size(), full);
@@ -130,7 +137,8 @@ TEST_F(RuleTest, LessonsRaiseAppendOrReview) {
 TEST_F(RuleTest, JobPartnersAndPay) {
     auto ids = [&](int job) {
         std::vector<std::string> found;
-        for (Character* c : TownRule::AlbaCandidates(run->GetFamily(), job)) found.push_back(c->GetData()->GetID());
+        for (Character* c : TownRule::AlbaCandidates(run->GetFamily(), job))
+            found.push_back(c->GetData()->GetID());
         return found;
     };
     EXPECT_TRUE(ids(TownRule::ALBA_CART).empty());  // nobody at love 2 yet

@@ -7,16 +7,16 @@
 
 #include "catalog/GameSound.h"
 #include "catalog/SceneId.h"
+#include "engine/render/MenuItem.h"
 #include "frame/SceneManager.h"
 #include "state/GameDataBase.h"
+#include "story/StoryLayer.h"
 #include "town/AnimationNode.h"
 #include "town/TownFixture.h"
 #include "town/TownRule.h"
 #include "town/layer/BgLayer.h"
 #include "town/layer/CharacterPanel.h"
 #include "town/layer/PanelNode.h"
-#include "story/StoryLayer.h"
-#include "engine/render/MenuItem.h"
 
 using towntest::State;
 using towntest::TownTest;
@@ -27,9 +27,12 @@ struct Scene : TownTest {
     void SetUp() override { Boot(); }
     // Scene switches are recorded instead of made.
     void Record() {
-        State()->SetSceneSwitcher([this](int scene, const Json::Value& p) { switches.emplace_back(scene, p); });
+        State()->SetSceneSwitcher(
+            [this](int scene, const Json::Value& p) { switches.emplace_back(scene, p); });
     }
-    CharacterPanel* PanelOf(Town* town, const char* id) { return town->GetPanelNode()->FindPanel(Member(id)); }
+    CharacterPanel* PanelOf(Town* town, const char* id) {
+        return town->GetPanelNode()->FindPanel(Member(id));
+    }
     // The TURN and GOLD of the run in slot 0, read back through a run of its own.
     std::pair<int, int> SlotZero() {
         GameData saved;
@@ -136,8 +139,8 @@ TEST_F(Scene, FestivalButtonOnlyOnTheNationsFestivalDays) {
         int mode;
         const char* question;
     } days[] = {
-        {9, true, Town::MODE_FOOD_EATING, "FE_QUESTION"},        // nation 0, day 10
-        {10, false, -1, ""},                                     // day 11
+        {9, true, Town::MODE_FOOD_EATING, "FE_QUESTION"},  // nation 0, day 10
+        {10, false, -1, ""},                               // day 11
         {30 + 11, true, Town::MODE_BOAT_RACE, "BOAT_RACE_QUESTION"},
         {60 + 17, true, Town::MODE_BATTLE_FESTIVAL, "BATTLE_FESTIVAL_QUESTION"},
         {90 + 8, true, Town::MODE_CARD_FESTIVAL, "CARD_FESTIVAL_QUESTION"},
@@ -288,7 +291,8 @@ TEST_F(Scene, StudyTeachesTheChosenSkillAndRefusesAFullList) {
     // The daughter's list is full: she is refused with her FULL_SKILL page, never taught.
     Character* daughter = Member("DAUGHTER");
     while (!daughter->IsSkillFull())
-        daughter->GetSkillList().push_back(std::make_unique<Skill>(GameState::getSystem()->FindSkillData("HEAL_MAGIC"), 1));
+        daughter->GetSkillList().push_back(
+            std::make_unique<Skill>(GameState::getSystem()->FindSkillData("HEAL_MAGIC"), 1));
     Command("STUDY");
     ASSERT_TRUE(game->Tap("town/item_menu/list/menu/row1"));
     TapMember(daughter);
@@ -403,7 +407,8 @@ TEST_F(Scene, TheFirstBoatRaceOpensWithItsStoryScene) {
 TEST_F(Scene, FestivalsThatCannotStartYetGiveTheirCountBack) {
     // The eating contest's scene taken away: the contest cannot start.
     const auto& factories = SceneManager::Factories();
-    const auto kept = factories.count(SCENE_FOOD_EATING) ? factories.at(SCENE_FOOD_EATING) : SceneManager::Factory();
+    const auto kept =
+        factories.count(SCENE_FOOD_EATING) ? factories.at(SCENE_FOOD_EATING) : SceneManager::Factory();
     SceneManager::SetFactory(SCENE_FOOD_EATING, {});
     run->SetAsset("TURN", 9);
     Town* town = Open();

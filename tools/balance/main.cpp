@@ -11,10 +11,10 @@
 //   balance [--assets DIR] [--fights N] [--seed S] [--check]
 // --check exits 1 when a scripted battle or a boss is won less often than 60 %.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -39,14 +39,16 @@ namespace {
 
 constexpr double kScriptedFloor = 0.6;
 
-int SensibleLevel(int turn) { return 1 + turn / 4; }
+int SensibleLevel(int turn) {
+    return 1 + turn / 4;
+}
 // What the climber of the last tower gains on its nineteen floors below the top.
 constexpr int kLastTowerLevels = 8;
 
 // The fighter of the record at the run's sensible level on that day, equipped from the shops of
 // nations 0 .. nation.
-std::unique_ptr<Character> Fighter(GameSystem& system, const char* id, int turn, int nation, int extraLevels = 0,
-                                   bool finalSkill = false) {
+std::unique_ptr<Character> Fighter(GameSystem& system, const char* id, int turn, int nation,
+                                   int extraLevels = 0, bool finalSkill = false) {
     CharacterData* data = system.FindCharacterData(id);
     if (!data) return nullptr;
     auto c = std::make_unique<Character>(data, 1);
@@ -90,8 +92,8 @@ struct Result {
     int fighterLevel = 0;
 };
 
-Result Fights(GameSystem& system, const char* fighterId, int turn, int nation, const std::string& enemyId, int level,
-              int fights, int extraLevels = 0, bool finalSkill = false) {
+Result Fights(GameSystem& system, const char* fighterId, int turn, int nation, const std::string& enemyId,
+              int level, int fights, int extraLevels = 0, bool finalSkill = false) {
     Result r;
     int wins = 0;
     for (int i = 0; i < fights; ++i) {
@@ -189,14 +191,16 @@ int main(int argc, char** argv) {
             // The last tower is climbed alone by the member the final answer chose: the bond at its
             // fullest (the final skill) and the levels of the floors below the top.
             const bool last = stageId == 6;
-            const Result r = Fights(*system, "HERO", turn, nation, b.boss, level, fights, last ? kLastTowerLevels : 0, last);
+            const Result r = Fights(*system, "HERO", turn, nation, b.boss, level, fights,
+                                    last ? kLastTowerLevels : 0, last);
             Print("tower" + std::to_string(stageId) + ".boss." + b.boss, r, level);
             failed |= r.winRate < kScriptedFloor;
         }
     }
     GameSystem::SetCurrent(nullptr);
     if (check && failed) {
-        std::fprintf(stderr, "balance: a scripted battle is won less often than %.0f %%\n", 100 * kScriptedFloor);
+        std::fprintf(stderr, "balance: a scripted battle is won less often than %.0f %%\n",
+                     100 * kScriptedFloor);
         return 1;
     }
     return 0;

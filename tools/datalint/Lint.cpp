@@ -432,7 +432,8 @@ std::vector<Lookup2> KeyHelpers(const std::vector<std::string>& files, std::vect
     for (bool grew = true; grew;) {
         grew = false;
         for (const auto& d : definitions) {
-            const bool have = std::any_of(known.begin(), known.end(), [&](const Lookup2& l) { return l.function == d.function; });
+            const bool have = std::any_of(known.begin(), known.end(),
+                                          [&](const Lookup2& l) { return l.function == d.function; });
             if (have) continue;
             for (const auto& l : std::vector<Lookup2>(known)) {
                 if (l.argument != 0) continue;
@@ -457,7 +458,8 @@ void ScanSources(const std::vector<std::string>& dirs, Refs& refs) {
     for (const auto& l : table)
         if (l.kind == Kind::SYSTEM_STRING || l.kind == Kind::RESOURCE) keyed.push_back(l);
     for (const auto& helper : KeyHelpers(files, keyed))
-        if (std::none_of(table.begin(), table.end(), [&](const Lookup2& l) { return l.function == helper.function; }))
+        if (std::none_of(table.begin(), table.end(),
+                         [&](const Lookup2& l) { return l.function == helper.function; }))
             table.push_back(helper);
     std::vector<std::regex> patterns;
     for (const auto& l : table) patterns.push_back(CallPattern(l.function, l.argument));

@@ -79,8 +79,10 @@ bool HandleKey(const SDL_KeyboardEvent& key) {
     const bool altEnter = key.keysym.sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT);
     if (key.keysym.sym == SDLK_F11 || key.keysym.sym == SDLK_F12 || altEnter) {
         if (!pressed || key.repeat) return true;
-        if (key.keysym.sym == SDLK_F12) Application::getInstance()->saveScreenshotToWritableFolder();
-        else Application::getInstance()->toggleFullscreen();
+        if (key.keysym.sym == SDLK_F12)
+            Application::getInstance()->saveScreenshotToWritableFolder();
+        else
+            Application::getInstance()->toggleFullscreen();
         return true;
     }
     if (key.repeat) return true;

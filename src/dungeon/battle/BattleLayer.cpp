@@ -92,7 +92,8 @@ bool BattleLayer::init() {
     selectBox_ = CreateScale9Sprite(this, box, kCentre, 180, 480, 120, 5, -1);
     if (selectBox_) {
         selectBox_->setName("select");
-        if (eng::Label* prompt = CreateLabel(selectBox_, SystemText("BATTLE_SELECT_HERO"), 240, 60, 24, 1, -1)) {
+        if (eng::Label* prompt =
+                CreateLabel(selectBox_, SystemText("BATTLE_SELECT_HERO"), 240, 60, 24, 1, -1)) {
             prompt->setName("message");
             FitLabel(prompt, 480 - 20);
         }
@@ -134,7 +135,8 @@ bool BattleLayer::init() {
             SetFastForward(!IsFastForward());
             return true;
         };
-        eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+        eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                                   this);
     }
     return true;
 }
@@ -145,7 +147,8 @@ void BattleLayer::SetFastForward(bool fast) {
 }
 
 void BattleLayer::After(float seconds, const std::function<void()>& call) {
-    runAction(eng::Sequence::create(eng::DelayTime::create(seconds * speed_), eng::CallFunc::create(call), nullptr));
+    runAction(eng::Sequence::create(eng::DelayTime::create(seconds * speed_), eng::CallFunc::create(call),
+                                    nullptr));
 }
 
 void BattleLayer::SetEnemy(Character* enemy) {
@@ -228,7 +231,8 @@ void BattleLayer::Fight(eng::Ref*) {
 
 int BattleLayer::ExperienceFor(const Character* winner, const Character* loser) const {
     const GameData* game = GameState::getGame();
-    return battle::VictoryExperience(winner->GetLevel(), loser->GetLevel(), game && game->GetAsset("GAME_MODE") == 1);
+    return battle::VictoryExperience(winner->GetLevel(), loser->GetLevel(),
+                                     game && game->GetAsset("GAME_MODE") == 1);
 }
 
 void BattleLayer::FightOne() {
@@ -295,7 +299,8 @@ bool BattleLayer::Attack(CharacterPanel* attackerPanel, CharacterPanel* defender
         const eng::Size size = face->getContentSize();
         SkillData* data = blow.skill->GetData();
         if (data && !data->GetEffectPath().empty()) {
-            if (auto* effect = EffectAnimation::create(data->GetEffectPath(), data->GetEffectFrame(), 0.05f)) {
+            if (auto* effect =
+                    EffectAnimation::create(data->GetEffectPath(), data->GetEffectFrame(), 0.05f)) {
                 effect->setPosition(size.width / 2, size.height / 2);
                 face->addChild(effect, kEffectZ);
             }
@@ -306,8 +311,8 @@ bool BattleLayer::Attack(CharacterPanel* attackerPanel, CharacterPanel* defender
     // Over the face and rising a little: the cards sit near the top edge on the tall design.
     ShowRisingNumber(face, Number2String(blow.strength), "font/hp_text.fnt", 2.0f, 0, 10, 50, 0.5f, true);
     if (blow.drained > 0)
-        ShowRisingNumber(attackerPanel->GetFaceSprite(), Number2String(blow.drained), "font/hp_text.fnt", 2.0f, 50, 10,
-                         50, 0.5f, false);
+        ShowRisingNumber(attackerPanel->GetFaceSprite(), Number2String(blow.drained), "font/hp_text.fnt",
+                         2.0f, 50, 10, 50, 0.5f, false);
     defenderPanel->Refresh();
     attackerPanel->Refresh();
     return true;
@@ -332,8 +337,8 @@ void BattleLayer::ShowRisingNumber(eng::Node* over, const std::string& text, con
 
 void BattleLayer::DiePanel(CharacterPanel* panel) {
     if (!panel) return;
-    panel->runAction(eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.5f), eng::ScaleTo::create(0.2f, 0.01f),
-                                           eng::Hide::create(), nullptr));
+    panel->runAction(eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.5f),
+                                           eng::ScaleTo::create(0.2f, 0.01f), eng::Hide::create(), nullptr));
 }
 
 void BattleLayer::Win() {
@@ -345,7 +350,9 @@ void BattleLayer::Win() {
     Send(result);
 }
 
-void BattleLayer::Lose() { Send("lose"); }
+void BattleLayer::Lose() {
+    Send("lose");
+}
 
 void BattleLayer::Send(const std::string& result) {
     // One result per battle: a late timer of a finished fight must not report twice.

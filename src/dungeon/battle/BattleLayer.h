@@ -74,8 +74,8 @@ protected:
 
 private:
     void After(float seconds, const std::function<void()>& call);
-    void ShowRisingNumber(eng::Node* over, const std::string& text, const char* font, float scale,
-                          float dx, float dy, float rise, float duration, bool red);
+    void ShowRisingNumber(eng::Node* over, const std::string& text, const char* font, float scale, float dx,
+                          float dy, float rise, float duration, bool red);
     void Send(const std::string& result);
     int ExperienceFor(const Character* winner, const Character* loser) const;
 

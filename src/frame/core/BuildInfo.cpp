@@ -1,3 +1,5 @@
 #include "frame/core/BuildInfo.h"
 
-const char* GetGameVersion() { return HT_VERSION; }
+const char* GetGameVersion() {
+    return HT_VERSION;
+}

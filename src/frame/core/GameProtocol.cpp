@@ -6,7 +6,9 @@
 
 GameProtocol::GameProtocol() : visibleSize_(eng::Director::getInstance()->getVisibleSize()) {}
 
-GameData* GameProtocol::GetGame() const { return GameState::getGame(); }
+GameData* GameProtocol::GetGame() const {
+    return GameState::getGame();
+}
 
 float GameProtocol::GetVerticalPosition(float i, float n) const {
     if (n <= 0.0f) return 0.0f;

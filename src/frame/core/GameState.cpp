@@ -31,9 +31,8 @@ GameSystem* GameState::getSystem() {
 GameState::GameState()
     : sceneManager_(std::make_unique<SceneManagerBase>()), adHelper_(std::make_unique<AdServiceHelper>()) {
     // The layers below reach what this object owns through their own hooks.
-    GameDataBase::SetSceneRequest([this](int scene, const Json::Value& parameters) {
-        return NextScene(scene, parameters);
-    });
+    GameDataBase::SetSceneRequest(
+        [this](int scene, const Json::Value& parameters) { return NextScene(scene, parameters); });
     Character::KeepFameInCatalog();
     SetParticleSource([this](const std::string& key) {
         if (GameSetting::getInstance()->GetLanguage() != GameSetting::LANGUAGE_KOREAN) return std::string();
@@ -109,9 +108,13 @@ std::string GameState::GetResourcePath(const std::string& key) const {
     return GetResource(key).name;
 }
 
-void GameState::SetSaveSlot(int slot) { GameDataBase::SetSaveSlot(slot); }
+void GameState::SetSaveSlot(int slot) {
+    GameDataBase::SetSaveSlot(slot);
+}
 
-const std::string& GameState::GetSaveFilename() const { return GameDataBase::GetSaveFilename(); }
+const std::string& GameState::GetSaveFilename() const {
+    return GameDataBase::GetSaveFilename();
+}
 
 bool GameState::NextScene(int scene) {
     return NextScene(scene, Json::Value());
@@ -131,13 +134,17 @@ bool GameState::NextScene(int scene, const Json::Value& parameters) {
     return false;
 }
 
-void GameState::PushScene(int scene) { PushScene(scene, Json::Value()); }
+void GameState::PushScene(int scene) {
+    PushScene(scene, Json::Value());
+}
 
 void GameState::PushScene(int scene, const Json::Value& parameters) {
     sceneManager_->PushScene(scene, parameters, SceneManagerBase::EFFECT_NONE, 0.5f);
 }
 
-void GameState::PopScene() { sceneManager_->PopScene(); }
+void GameState::PopScene() {
+    sceneManager_->PopScene();
+}
 
 void GameState::ClearBeforeNextScene() {
     auto* cache = eng::SpriteFrameCache::getInstance();
@@ -154,7 +161,9 @@ void GameState::LoadSpriteFrame(const char* plist) {
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
 }
 
-void GameState::PlayMusic(const std::string& key, bool loop) { GameSound::getInstance()->PlayMusic(key, loop); }
+void GameState::PlayMusic(const std::string& key, bool loop) {
+    GameSound::getInstance()->PlayMusic(key, loop);
+}
 
 void GameState::LoadEffect(const std::string& key) {
     loadedEffects_.insert(key);
@@ -166,8 +175,14 @@ void GameState::PlayEffect(const std::string& key) {
     GameSound::getInstance()->PlayEffect(key);
 }
 
-void GameState::ShowInterstitialAd() { adHelper_->ShowInterstitialAd(); }
+void GameState::ShowInterstitialAd() {
+    adHelper_->ShowInterstitialAd();
+}
 
-bool GameState::ShowRewardedVideo(eng::Ref*) { return adHelper_->ShowRewardedVideo(); }
+bool GameState::ShowRewardedVideo(eng::Ref*) {
+    return adHelper_->ShowRewardedVideo();
+}
 
-bool GameState::IsRewardedVideoReady() const { return adHelper_->IsRewardedVideoReady(); }
+bool GameState::IsRewardedVideoReady() const {
+    return adHelper_->IsRewardedVideoReady();
+}

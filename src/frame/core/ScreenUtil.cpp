@@ -3,7 +3,9 @@
 #include "engine/render/Menu.h"
 #include "frame/core/GameState.h"
 
-std::string SystemText(const char* key) { return GameState::getInstance()->GetSystemString(key); }
+std::string SystemText(const char* key) {
+    return GameState::getInstance()->GetSystemString(key);
+}
 
 eng::Menu* AddMenu(eng::Node* parent, int z) {
     if (!parent) return nullptr;

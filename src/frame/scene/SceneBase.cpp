@@ -20,7 +20,8 @@ bool SceneBase::init() {
     listener->onKeyReleased = [this](eng::EventKeyboard::KeyCode code, eng::Event*) {
         if (code == eng::EventKeyboard::KeyCode::KEY_BACK) PushBack();
     };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                               this);
     return true;
 }
 
@@ -32,7 +33,9 @@ void SceneBase::doNotification(eng::Ref* message) {
     }
 }
 
-void SceneBase::PushBack() { QuitPopup(GameState::getInstance()->GetSystemString("QUIT_QUESTION")); }
+void SceneBase::PushBack() {
+    QuitPopup(GameState::getInstance()->GetSystemString("QUIT_QUESTION"));
+}
 
 void SceneBase::QuitPopup(const std::string& text) {
     if (popup_) return;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 int utf8_ord(const char* text) {
     const auto* b = reinterpret_cast<const unsigned char*>(text);
     const size_t n = text ? std::strlen(text) : 0;

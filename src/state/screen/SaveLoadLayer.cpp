@@ -31,13 +31,17 @@
 namespace {
 SaveLoadLayer* g_current = nullptr;
 
-GameState* State() { return GameState::getInstance(); }
-std::string Text(const char* key) { return SystemText(key); }
+GameState* State() {
+    return GameState::getInstance();
+}
+std::string Text(const char* key) {
+    return SystemText(key);
+}
 
 // The delete screen deletes story slots: its title is the system menu's "SLOT_DELETE" caption, so
 // that it never reads like the challenge save's deletion ("SAVE_FILE_DELETE").
-const char* const kTitles[] = {TextKey("SAVE"), TextKey("LOAD"), TextKey("SLOT_DELETE"), TextKey("EXPORT_SAVE"),
-                               TextKey("IMPORT_SAVE")};
+const char* const kTitles[] = {TextKey("SAVE"), TextKey("LOAD"), TextKey("SLOT_DELETE"),
+                               TextKey("EXPORT_SAVE"), TextKey("IMPORT_SAVE")};
 constexpr uint8_t kDimmed = 128;
 
 std::string SlotPath() {
@@ -46,9 +50,13 @@ std::string SlotPath() {
 
 }  // namespace
 
-SaveLoadLayer* SaveLoadLayer::create(int mode) { return eng::CreateAutoreleased<SaveLoadLayer>(mode); }
+SaveLoadLayer* SaveLoadLayer::create(int mode) {
+    return eng::CreateAutoreleased<SaveLoadLayer>(mode);
+}
 
-SaveLoadLayer* SaveLoadLayer::GetCurrent() { return g_current; }
+SaveLoadLayer* SaveLoadLayer::GetCurrent() {
+    return g_current;
+}
 
 SaveLoadLayer::~SaveLoadLayer() {
     if (g_current == this) {
@@ -87,7 +95,9 @@ std::string WrapPaths(const std::string& text) {
 }
 }  // namespace
 
-void SaveLoadLayer::Tell(const std::string& text) { State()->Warning(this, WrapPaths(text).c_str()); }
+void SaveLoadLayer::Tell(const std::string& text) {
+    State()->Warning(this, WrapPaths(text).c_str());
+}
 
 void SaveLoadLayer::ListenToHost() {
     g_current = this;
@@ -114,8 +124,8 @@ bool SaveLoadLayer::init(int mode) {
 
     eng::Menu* menu = AddMenu(this, 10);
     if (!menu) return false;
-    if (eng::MenuItem* cancel =
-            State()->CreateCommandButton(menu, w / 2, 80, "COMMAND_CANCEL", Text("CANCEL"), eng::Size(170, 80))) {
+    if (eng::MenuItem* cancel = State()->CreateCommandButton(menu, w / 2, 80, "COMMAND_CANCEL",
+                                                             Text("CANCEL"), eng::Size(170, 80))) {
         cancel->setName("cancel");
         cancel->setCallback([this](eng::Ref* sender) {
             if (back_) back_(sender);
@@ -215,7 +225,8 @@ void SaveLoadLayer::AddSlot(eng::Node* menuNode, int s) {
     const float boxW = w / 2 - 5, boxH = 115;
     const float x = (s % 2) ? w / 2 : 0.0f;
     const float y = h - 220 - 120 * (s / 2);
-    eng::Scale9Sprite* box = CreateScale9Sprite(slotNode_, State()->GetResource("BOX"), x, y, boxW, boxH, 0, -1);
+    eng::Scale9Sprite* box =
+        CreateScale9Sprite(slotNode_, State()->GetResource("BOX"), x, y, boxW, boxH, 0, -1);
     if (box) {
         box->setAnchorPoint(eng::Vec2(0.0f, 0.0f));
         box->setPosition(eng::Vec2(x, y));
@@ -256,12 +267,23 @@ void SaveLoadLayer::AddSlot(eng::Node* menuNode, int s) {
     // is drawn dimmed, so that it never looks pressable.
     bool pressable = false;
     switch (mode_) {
-        case MODE_SAVE: pressable = true; break;
-        case MODE_LOAD: pressable = readable_[s]; break;
-        case MODE_DELETE: pressable = hasSave_[s]; break;
-        case MODE_EXPORT: pressable = hasSave_[s]; break;
-        case MODE_IMPORT: pressable = true; break;
-        default: break;
+        case MODE_SAVE:
+            pressable = true;
+            break;
+        case MODE_LOAD:
+            pressable = readable_[s];
+            break;
+        case MODE_DELETE:
+            pressable = hasSave_[s];
+            break;
+        case MODE_EXPORT:
+            pressable = hasSave_[s];
+            break;
+        case MODE_IMPORT:
+            pressable = true;
+            break;
+        default:
+            break;
     }
     if (box && !pressable) box->setOpacity(kDimmed);
     auto* item = eng::MenuItem::create([this](eng::Ref* sender) { OnSlot(sender); });
@@ -293,7 +315,9 @@ void SaveLoadLayer::OnSlot(eng::Ref* sender) {
             else
                 SaveNow();
             break;
-        case MODE_LOAD: DoLoad(); break;
+        case MODE_LOAD:
+            DoLoad();
+            break;
         case MODE_DELETE: {
             // Not "CHALLENGE_DELETE": that question is about the challenge run; this one names the
             // story slot it deletes.
@@ -302,14 +326,17 @@ void SaveLoadLayer::OnSlot(eng::Ref* sender) {
             Ask(question, [this] { DoDelete(); });
             break;
         }
-        case MODE_EXPORT: DoExport(); break;
+        case MODE_EXPORT:
+            DoExport();
+            break;
         case MODE_IMPORT:
             if (hasSave_[slot_])
                 Ask(Text("OVERWRITE_QUESTION"), [this] { DoImport(); });
             else
                 DoImport();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -319,8 +346,8 @@ void SaveLoadLayer::SaveNow() {
     // frame counted after the one that draws it.
     auto* wait = TouchBlockLayer::create(eng::Color4B(0, 0, 0, 192));
     if (wait) {
-        if (eng::Label* label = CreateLabel(wait, Text("WAIT_SAVE"), visibleSize_.width / 2, visibleSize_.height / 2,
-                                            32, eng::Color3B::WHITE, 20, -1))
+        if (eng::Label* label = CreateLabel(wait, Text("WAIT_SAVE"), visibleSize_.width / 2,
+                                            visibleSize_.height / 2, 32, eng::Color3B::WHITE, 20, -1))
             label->setName("message");
         wait->setPosition(eng::Vec2(0.0f, 0.0f));
         wait->setName("wait");
@@ -343,7 +370,9 @@ void SaveLoadLayer::DoSave() {
     Refresh();
 }
 
-void SaveLoadLayer::DoLoad() { State()->NextScene(SCENE_LOADING); }
+void SaveLoadLayer::DoLoad() {
+    State()->NextScene(SCENE_LOADING);
+}
 
 void SaveLoadLayer::DoDelete() {
     State()->SetSaveSlot(slot_);
@@ -357,7 +386,8 @@ void SaveLoadLayer::DoExport() {
     std::tm local{};
     localtime_r(&now, &local);
     ListenToHost();
-    HostBridge::Get()->ExportFile(ExportName(State()->GetSaveFilename(), local), SlotPath(), Text("EXPORT_END"));
+    HostBridge::Get()->ExportFile(ExportName(State()->GetSaveFilename(), local), SlotPath(),
+                                  Text("EXPORT_END"));
 }
 
 void SaveLoadLayer::DoImport() {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <json/json.h>
+
 #include <ctime>
 #include <functional>
 #include <string>
-
-#include <json/json.h>
 
 #include "ui/TouchBlockLayer.h"
 

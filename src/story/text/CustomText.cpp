@@ -41,11 +41,10 @@ int ParseFontSize(const std::string& text) {
 // less a margin when it would run off the screen. (The rich text sits below the widget builders of
 // ui/, so it makes its few nodes itself.)
 eng::Label* AddWord(eng::Node* line, const std::string& text, int fontSize, const eng::Color3B& color) {
-    eng::Label* label =
-        fontSize > 0 ? eng::Label::createWithSystemFont(text, std::string(), static_cast<float>(fontSize),
-                                                        eng::Size::ZERO, eng::TextHAlignment::CENTER,
-                                                        eng::TextVAlignment::TOP)
-                     : nullptr;
+    eng::Label* label = fontSize > 0 ? eng::Label::createWithSystemFont(
+                                           text, std::string(), static_cast<float>(fontSize), eng::Size::ZERO,
+                                           eng::TextHAlignment::CENTER, eng::TextVAlignment::TOP)
+                                     : nullptr;
     if (!label) {
         eng::log("Label '%s' create failed!", text.c_str());
         return nullptr;

@@ -3,9 +3,12 @@
 #include "engine/core/Log.h"
 #include "system/service/MainThread.h"
 
-AdServiceHelper::AdServiceHelper() : service_(std::make_unique<NoAdService>()), alive_(std::make_shared<bool>(true)) {}
+AdServiceHelper::AdServiceHelper()
+    : service_(std::make_unique<NoAdService>()), alive_(std::make_shared<bool>(true)) {}
 
-AdServiceHelper::~AdServiceHelper() { *alive_ = false; }
+AdServiceHelper::~AdServiceHelper() {
+    *alive_ = false;
+}
 
 void AdServiceHelper::SetService(std::unique_ptr<AdService> service) {
     if (initialised_) {

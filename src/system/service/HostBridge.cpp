@@ -49,7 +49,9 @@ bool CopyFileSafely(const std::vector<unsigned char>& bytes, const std::string& 
 }
 }  // namespace
 
-HostBridge* HostBridge::Get() { return Installed().get(); }
+HostBridge* HostBridge::Get() {
+    return Installed().get();
+}
 
 void HostBridge::Install(std::unique_ptr<HostBridge> bridge) {
     if (bridge) Installed() = std::move(bridge);
@@ -84,7 +86,9 @@ void HostNotifications::Failed(const std::string& key) {
     if (Notes().failure) Notes().failure(key);
 }
 
-std::time_t HostBridge::ImportFileTime(const std::string&) const { return 0; }
+std::time_t HostBridge::ImportFileTime(const std::string&) const {
+    return 0;
+}
 
 void HostNotifications::ImportEnd() {
     if (!Notes().importEnd) {
@@ -107,7 +111,9 @@ void HostNotifications::ShowMessage(const std::string& text) {
     if (Notes().message) Notes().message(text);
 }
 
-const std::string& HostNotifications::LastImportList() { return Notes().lastList; }
+const std::string& HostNotifications::LastImportList() {
+    return Notes().lastList;
+}
 
 DesktopHostBridge::DesktopHostBridge(Validator validate) : validate_(std::move(validate)) {}
 
@@ -137,7 +143,8 @@ std::string DesktopHostBridge::FindImportFile(const std::string& name) {
     std::string found;
     for (const std::string& folder : {ImportFolder(), ExportFolder()}) {
         const std::string path = folder + name;
-        if (fu->isFileExist(path) && (found.empty() || ModifiedTime(path) > ModifiedTime(found))) found = path;
+        if (fu->isFileExist(path) && (found.empty() || ModifiedTime(path) > ModifiedTime(found)))
+            found = path;
     }
     return found;
 }
@@ -225,7 +232,8 @@ void DesktopHostBridge::GetImportFileList() {
         }
     }
     std::vector<std::pair<std::string, std::time_t>> files(newest.begin(), newest.end());
-    std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::stable_sort(files.begin(), files.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
     std::string list;
     for (const auto& [name, time] : files) {
         if (!list.empty()) list += ';';
