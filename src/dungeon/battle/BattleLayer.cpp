@@ -308,6 +308,17 @@ bool BattleLayer::Attack(CharacterPanel* attackerPanel, CharacterPanel* defender
         face->runAction(eng::Sequence::create(eng::TintTo::create(0.1f, 255, 60, 60),
                                               eng::TintTo::create(0.1f, 255, 255, 255), nullptr));
     }
+    // The skill's name over the attacker's card, so a player sees what struck.
+    if (SkillData* data = blow.skill->GetData()) {
+        if (eng::Label* name = CreateLabel(this, data->GetName(), attackerPanel->getPositionX(),
+                                           attackerPanel->getPositionY() + CharacterPanel::kHeight / 2 + 14,
+                                           22, eng::Color3B::WHITE, kEffectZ, -1)) {
+            name->setName("skill_name");
+            name->runAction(eng::Sequence::create(eng::DelayTime::create(0.3f * speed_),
+                                                  eng::FadeOut::create(0.15f * speed_),
+                                                  eng::RemoveSelf::create(), nullptr));
+        }
+    }
     // Over the face and rising a little: the cards sit near the top edge on the tall design.
     ShowRisingNumber(face, Number2String(blow.strength), "font/hp_text.fnt", 2.0f, 0, 10, 50, 0.5f, true);
     if (blow.drained > 0)
