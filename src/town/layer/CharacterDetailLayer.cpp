@@ -13,6 +13,7 @@
 #include "engine/render/Sprite.h"
 #include "frame/core/GameState.h"
 #include "frame/core/ScreenUtil.h"
+#include "frame/text/StringUtil.h"
 #include "state/Character.h"
 #include "state/Item.h"
 #include "state/Skill.h"
@@ -148,8 +149,10 @@ void CharacterDetailLayer::Refresh() {
     title_->setPosition(box.getMaxX() + 20, box.getMinY());
     FitLabel(title_, kPageWidth - 20 - (box.getMaxX() + 20));
 
-    level_->setString("Level " + std::to_string(member_->GetLevel()) +
-                      " (Exp : " + std::to_string(member_->GetExp()) + "/ 100)");
+    std::string level = SystemText("DETAIL_LEVEL");
+    ReplaceString(level, "{N}", member_->GetLevel());
+    ReplaceString(level, "{P}", member_->GetExp());
+    level_->setString(level);
     hp_->setString("HP " + std::to_string(member_->GetHp()) + " / " + std::to_string(member_->GetHpMax()));
     sp_->setString("SP " + std::to_string(member_->GetSp()) + " / " + std::to_string(member_->GetSpMax()));
 
