@@ -67,7 +67,7 @@ bool JsonFlag(const Json::Value& object, const char* key) {
 
 bool JsonIntIn(const Json::Value& value, int low, int high) {
     if (!value.isInt() || value.isBool()) return false;
-    const int v = value.asInt();
+    const int v = JsonInt(value);
     return v >= low && v <= high;
 }
 

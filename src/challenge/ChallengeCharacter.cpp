@@ -80,14 +80,9 @@ bool ChallengeCharacter::init() {
 
 void ChallengeCharacter::CreateMainNode() {
     const float w = visibleSize_.width;
-    main_ = eng::Node::create();
-    if (!main_) return;
-    main_->setName("main");
-    addChild(main_, 1);
-    hallgrid::AddHeading(main_, *this, SystemText("CHALLENGE_CHARACTER"));
-    eng::Menu* menu = AddMenu(main_, 10);
+    eng::Menu* menu = hallgrid::AddContainer(this, "main", 1, true, &main_);
     if (!menu) return;
-    menu->setName("menu");
+    hallgrid::AddHeading(main_, *this, SystemText("CHALLENGE_CHARACTER"));
     GameSystem* system = GameState::getSystem();
     const bool seventhOpen = IsSeventhOpen();
     for (int i = 0; i < kChallengers; ++i) {
@@ -136,27 +131,15 @@ void ChallengeCharacter::CreateMainNode() {
 
 void ChallengeCharacter::CreateDetailNode() {
     const float w = visibleSize_.width, h = visibleSize_.height;
-    detail_ = eng::Node::create();
-    if (!detail_) return;
-    detail_->setName("detail");
-    detail_->setVisible(false);
-    addChild(detail_, 2);
-    page_ = CharacterDetailLayer::create();
-    if (page_) {
-        page_->setName("page");
-        page_->setPosition(0, 0);
-        page_->SetParentLayer(this);
-        detail_->addChild(page_, 1);
-    }
+    eng::Menu* menu = hallgrid::AddContainer(this, "detail", 2, false, &detail_);
+    if (!menu) return;
+    page_ = hallgrid::AddDetailPage(detail_, this);
     const float right = (w - 640) / 2 + 640;
     if (eng::Label* ask = CreateLabel(detail_, SystemText("CHALLENGE_CHARACTER_OK"), right, h / 2 + 25, 32,
                                       eng::Color3B::WHITE, 20, -1)) {
         ask->setName("question");
         FitLabel(ask, w - 640 - 20);
     }
-    eng::Menu* menu = AddMenu(detail_, 10);
-    if (!menu) return;
-    menu->setName("menu");
     hallgrid::AddButton(menu, (w - 640) / 4 + 640, 80, PictureKey("COMMAND_OK"), SystemText("OK"), "ok",
                         [this](eng::Ref* s) { StartChallenge(s); });
     hallgrid::AddButton(menu, 3 * (w - 640) / 4 + 640, 80, PictureKey("COMMAND_CANCEL"), SystemText("CANCEL"),

@@ -60,14 +60,9 @@ bool FameHall::init() {
 
 void FameHall::CreateMainNode() {
     const float w = visibleSize_.width;
-    main_ = eng::Node::create();
-    if (!main_) return;
-    main_->setName("main");
-    addChild(main_, 1);
-    hallgrid::AddHeading(main_, *this, SystemText("FAME_HALL"));
-    eng::Menu* menu = AddMenu(main_, 10);
+    eng::Menu* menu = hallgrid::AddContainer(this, "main", 1, true, &main_);
     if (!menu) return;
-    menu->setName("menu");
+    hallgrid::AddHeading(main_, *this, SystemText("FAME_HALL"));
     GameSystem* system = GameState::getSystem();
     for (int i = 0; i < kPlaces; ++i) {
         const Place& p = kPlaceTable[i];
@@ -86,21 +81,9 @@ void FameHall::CreateMainNode() {
 
 void FameHall::CreateDetailNode() {
     const float w = visibleSize_.width;
-    detail_ = eng::Node::create();
-    if (!detail_) return;
-    detail_->setName("detail");
-    detail_->setVisible(false);
-    addChild(detail_, 2);
-    page_ = CharacterDetailLayer::create();
-    if (page_) {
-        page_->setName("page");
-        page_->setPosition(0, 0);
-        page_->SetParentLayer(this);
-        detail_->addChild(page_, 1);
-    }
-    eng::Menu* menu = AddMenu(detail_, 10);
+    eng::Menu* menu = hallgrid::AddContainer(this, "detail", 2, false, &detail_);
     if (!menu) return;
-    menu->setName("menu");
+    page_ = hallgrid::AddDetailPage(detail_, this);
     hallgrid::AddButton(menu, (w - 640) / 2 + 640, 80, PictureKey("COMMAND_CANCEL"), SystemText("CLOSE"),
                         "close", [this](eng::Ref* s) { PushBackToMain(s); });
 }

@@ -6,6 +6,8 @@
 #include "engine/render/Sprite.h"
 #include "frame/core/GameProtocol.h"
 #include "frame/core/GameState.h"
+#include "frame/core/ScreenUtil.h"
+#include "town/layer/CharacterDetailLayer.h"
 #include "ui/WidgetBuilder.h"
 
 namespace hallgrid {
@@ -63,6 +65,27 @@ eng::MenuItem* AddPlace(eng::Menu* menu, eng::Node* parent, const GameProtocol& 
         FitLabel(caption, column - 12);
     }
     return item;
+}
+
+eng::Menu* AddContainer(eng::Node* parent, const char* name, int z, bool visible, eng::Node** node) {
+    *node = eng::Node::create();
+    if (!*node) return nullptr;
+    (*node)->setName(name);
+    (*node)->setVisible(visible);
+    parent->addChild(*node, z);
+    eng::Menu* menu = AddMenu(*node, 10);
+    if (menu) menu->setName("menu");
+    return menu;
+}
+
+CharacterDetailLayer* AddDetailPage(eng::Node* container, eng::Node* owner) {
+    CharacterDetailLayer* page = CharacterDetailLayer::create();
+    if (!page) return nullptr;
+    page->setName("page");
+    page->setPosition(0, 0);
+    page->SetParentLayer(owner);
+    container->addChild(page, 1);
+    return page;
 }
 
 eng::MenuItem* AddButton(eng::Menu* menu, float x, float y, const char* icon, const std::string& caption,

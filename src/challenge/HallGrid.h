@@ -9,6 +9,7 @@ class MenuItem;
 class Node;
 class Ref;
 }  // namespace eng
+class CharacterDetailLayer;
 class GameProtocol;
 
 // The picture wall the hall of fame and the challenger selection share: the background stretched
@@ -31,6 +32,13 @@ struct Place {
 // below. nullptr when the picture cannot be made.
 eng::MenuItem* AddPlace(eng::Menu* menu, eng::Node* parent, const GameProtocol& layout, int index,
                         int columns, float scale, const Place& place);
+
+// A named container of the screen with a menu named "menu" inside (z 10); the container is stored in
+// *node. nullptr when either cannot be made.
+eng::Menu* AddContainer(eng::Node* parent, const char* name, int z, bool visible, eng::Node** node);
+
+// The member page ("page") at (0, 0) of the container, warning over the owner.
+CharacterDetailLayer* AddDetailPage(eng::Node* container, eng::Node* owner);
 
 // A 170 x 80 command button with the icon and the caption.
 eng::MenuItem* AddButton(eng::Menu* menu, float x, float y, const char* icon, const std::string& caption,
