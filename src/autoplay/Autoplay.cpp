@@ -134,6 +134,7 @@ void Bot::Track(const Screen& screen) {
             taken_.clear();
             triedMembers_.clear();
             buys_ = 0;
+            fleeHome_ = false;
         }
         if (options_.maxDays > 0 && turn >= options_.maxDays) {
             Finish("day cap", "played " + std::to_string(turn) + " days");
@@ -351,6 +352,8 @@ Bot::Act Bot::Decide(const Screen& screen) {
         act = Tower(screen);
     else if (id == "8" || id == "9" || id == "13")
         act = Festival(screen);
+    else if (id == "10")
+        act = FinalAnswer(screen);
     else if (id == "4" || id == "5" || id == "7")
         act = Wait(kIdleFrames);
     else if (id == "15" && !options_.challenge)
@@ -375,8 +378,15 @@ Bot::Act Bot::Overlays(const Screen& screen) {
     order.push_back(Random(6) == 0 ? screen.Find("no", "story_menu") : screen.Find("yes", "story_menu"));
     order.push_back(screen.Find("yes", "story_menu"));
     order.push_back(screen.Find("no", "story_menu"));
-    order.push_back(screen.Find("fight"));
     order.push_back(screen.Find("continue", "story_menu"));
+    // A battle: who fights, or who runs.
+    {
+        Act act = Pick(screen, order);
+        if (act.kind != Act::NONE) return act;
+        order.clear();
+        act = Battle(screen);
+        if (act.kind != Act::NONE) return act;
+    }
     // The tower's way home is taken only by a worn-out party.
     if (const Tappable* no = screen.Find("NO", "event")) {
         const std::string home = GameState::getInstance()->GetSystemString("RETURN_TO_TOWN");

@@ -13,6 +13,9 @@
 namespace eng {
 class ApplicationProtocol;
 }
+class Character;
+class Dungeon;
+class Item;
 
 namespace autoplay {
 
@@ -142,6 +145,30 @@ private:
     bool battlesClosed_ = false;
     std::set<std::pair<int, int>> visited_;  // the cells the hero stood on, on this floor
     int visitedFloor_ = -1;                  // the tower said its battle screen is not open yet
+
+    // ---- the tower and its battles (TowerPlay.cpp) ----
+    // What the item and skill menu is opened for.
+    struct TowerTask {
+        enum Kind { NONE, EAT, HEAL_ITEM, HEAL_SKILL, BREAK, BRIDGE } kind = NONE;
+        std::string member;  // who eats or is healed
+        std::string item;    // the item (or skill) to use
+        std::string caster;  // who casts the healing skill
+        int x = 0, y = 0;    // the cell a pickaxe or a plank is for
+    };
+    Act Battle(const Screen& screen);
+    Act TowerMenu(const Screen& screen, Dungeon* dungeon);
+    Act GoHome(const Screen& screen);
+    Act FinalAnswer(const Screen& screen);
+    bool PlanTowerTask(Dungeon* dungeon, bool beforeBoss);
+    Item* TowerFood(const Character* member) const;
+    TowerTask task_;
+    bool taskApplied_ = false;
+    int menuPages_ = 0;
+    long battleFastTurn_ = -1;
+    std::string finalChoice_;
+    std::string lastGoal_;
+    bool fleeHome_ = false;  // a lost fight was run from: out of the tower
+    std::map<const Character*, std::pair<int, int>> beatable_;  // per enemy: the state seen, its grade
 };
 
 }  // namespace autoplay
