@@ -166,7 +166,9 @@ private:
     int menuPages_ = 0;
     long battleFastTurn_ = -1;
     std::string finalChoice_;
+    bool finalMarked_ = false;
     std::string lastGoal_;
+    int lastGoalCell_ = -1, lastHeroCell_ = -1, heroCellNow_ = -1;  // cells of this floor
     bool fleeHome_ = false;  // a lost fight was run from: out of the tower
     std::map<const Character*, std::pair<int, int>> beatable_;  // per enemy: the state seen, its grade
 };

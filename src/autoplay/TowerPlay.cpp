@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 
 #include "autoplay/Autoplay.h"
 #include "autoplay/BattleSense.h"
@@ -14,6 +15,7 @@
 #include "catalog/GameSystem.h"
 #include "catalog/ItemData.h"
 #include "catalog/SkillData.h"
+#include "catalog/StageData.h"
 #include "catalog/TileData.h"
 #include "catalog/UnitData.h"
 #include "dungeon/Dungeon.h"
@@ -23,6 +25,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "frame/text/StringUtil.h"
 #include "frame/core/GameState.h"
 #include "state/Character.h"
 #include "state/GameData.h"
@@ -398,6 +401,7 @@ Bot::Act Bot::Tower(const Screen& screen) {
         visited_.clear();
         visitedFloor_ = floorKey;
         beatable_.clear();
+        lastGoalCell_ = lastHeroCell_ = heroCellNow_ = -1;
     }
     visited_.insert({f.hx, f.hy});
 
@@ -431,16 +435,33 @@ Bot::Act Bot::Tower(const Screen& screen) {
         grade[fig.enemy] = g;
     }
     // Cells a moving enemy the party would lose to reaches in its next step.
+    // (2: the cell it steps onto next, 1: the one after), along the ways it can walk.
     std::array<int, 100> danger{};
+    std::array<bool, 100> shut{};
+    for (const Figure& fig : f.figures)
+        if (!fig.pass) shut[Floor::Idx(fig.x, fig.y)] = true;
     for (const Figure& fig : f.figures) {
         if (!fig.enemy || !fig.moves || grade[fig.enemy] > 0) continue;
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx) {
-                const int d = std::abs(dx) + std::abs(dy);
-                const int x = fig.x + dx, y = fig.y + dy;
-                if (d > 2 || !f.Inside(x, y)) continue;
-                danger[Floor::Idx(x, y)] = std::max(danger[Floor::Idx(x, y)], d <= 1 ? 2 : 1);
+        std::vector<std::pair<int, int>> ring{{fig.x, fig.y}};
+        std::array<bool, 100> seen{};
+        seen[Floor::Idx(fig.x, fig.y)] = true;
+        for (int d = 1; d <= 2; ++d) {
+            std::vector<std::pair<int, int>> next;
+            for (auto [cx, cy] : ring) {
+                static const int kDx[4] = {1, -1, 0, 0}, kDy[4] = {0, 0, 1, -1};
+                for (int k = 0; k < 4; ++k) {
+                    const int x = cx + kDx[k], y = cy + kDy[k];
+                    if (!f.Inside(x, y)) continue;
+                    const int i = Floor::Idx(x, y);
+                    if (seen[i] || f.landCost[i] >= kInf) continue;
+                    seen[i] = true;
+                    danger[i] = std::max(danger[i], d == 1 ? 2 : 1);
+                    // Another figure in the way stops it, the hero's cell does not.
+                    if (!shut[i] || (x == f.hx && y == f.hy)) next.emplace_back(x, y);
+                }
             }
+            ring = next;
+        }
     }
     const int keys = Asset("KEY");
     const int pickaxes = CountItem("ITEM4"), planks = CountItem("ITEM5");
@@ -491,7 +512,9 @@ Bot::Act Bot::Tower(const Screen& screen) {
             if (!brave) return kInf;
             extra += 60;
         }
-        if (danger[i] == 1) extra += 6;
+        if (danger[i] == 1) extra += 3;
+        // Stepping back where the hero just came from dithers while an enemy closes in.
+        if (i == lastHeroCell_) extra += 6;
         return cost + extra;
     };
     const auto search = [&](bool brave) {
@@ -554,6 +577,8 @@ Bot::Act Bot::Tower(const Screen& screen) {
             // A good fight nearby: experience for the family.
             score = d + 4;
         }
+        // The goal of the last look keeps its pull: no dithering between two.
+        if (score < kInf && Floor::Idx(fig.x, fig.y) == lastGoalCell_) score -= 8;
         if (score < goalScore) {
             goalScore = score;
             goal = &fig;
@@ -589,6 +614,11 @@ Bot::Act Bot::Tower(const Screen& screen) {
         return Pick(screen, tiles);
     }
 
+    lastGoalCell_ = Floor::Idx(goal->x, goal->y);
+    if (heroCellNow_ != Floor::Idx(f.hx, f.hy)) {
+        lastHeroCell_ = heroCellNow_;
+        heroCellNow_ = Floor::Idx(f.hx, f.hy);
+    }
     // The way to the goal, from its end back to the hero: the first cell that must be opened.
     std::vector<int> path;
     for (int i = Floor::Idx(goal->x, goal->y); i >= 0 && i != Floor::Idx(f.hx, f.hy); i = plan.prev[i])
@@ -652,22 +682,37 @@ Bot::Act Bot::GoHome(const Screen& screen) {
 
 // ---------------------------------------------------------------- the final answer
 
-// The member who climbs the last tower alone: the one who fares best against its master.
+// The member who climbs the last tower alone: the one who fares best against its enemies and its
+// master, as the tower makes them (half-way up, and at the top).
 Bot::Act Bot::FinalAnswer(const Screen& screen) {
     GameData* game = Game();
-    if (!game) return Act{};
-    if (const Tappable* ok = screen.Find("ok", "buttons")) {
-        if (finalChoice_.empty() || screen.ShowsPath("panel_" + finalChoice_ + "/check")) return Tap(ok);
-    }
+    GameSystem* system = GameState::getSystem();
+    if (!game || !system) return Act{};
     if (finalChoice_.empty()) {
+        std::vector<std::unique_ptr<Character>> foes;
+        const StageData* stage = system->GetStageData(kLastStage);
+        const int base = stage ? stage->GetEnemyLevel() : 0;
+        std::vector<std::pair<std::string, int>> kinds;
+        if (stage)
+            for (const std::string& id : SplitString(stage->GetEnemy())) kinds.emplace_back(id, base + 9);
+        kinds.emplace_back("DEVIL", base + 19);
+        for (const auto& [id, level] : kinds)
+            if (CharacterData* data = system->FindCharacterData(id)) {
+                auto foe = std::make_unique<Character>(data, level);
+                foe->RandomLevelUp(level - 1);
+                foe->RecoverAll();
+                foes.push_back(std::move(foe));
+            }
         const Character* best = nullptr;
-        long bestScore = -1;
+        long bestScore = 0;
         for (auto& member : game->GetFamily()) {
-            // Level first, then the hit points and the strongest blow it has.
-            int blow = 0;
-            for (Skill* skill : member->GetAttackSkillList()) blow = std::max(blow, member->GetPower(skill));
-            const long score = member->GetLevel() * 100000L + member->GetHpMax() * 100L + blow;
-            if (score > bestScore) {
+            long score = member->GetLevel() * 10L + member->GetHpMax() / 50;
+            for (const auto& foe : foes) {
+                const Odds odds = PredictFight(*member, *foe);
+                score += odds.win ? 100000L + odds.Margin() * 100L
+                                  : (100 - odds.enemyHpLeft * 100 / odds.enemyHpMax) * 50L;
+            }
+            if (!best || score > bestScore) {
                 bestScore = score;
                 best = member.get();
             }
@@ -675,7 +720,11 @@ Bot::Act Bot::FinalAnswer(const Screen& screen) {
         if (best) finalChoice_ = IdOf(*best);
         eng::log("[Autoplay] the final answer: %s climbs the last tower", finalChoice_.c_str());
     }
-    return Pick(screen, {screen.Find(finalChoice_, "panels")});
+    if (finalMarked_)
+        if (const Tappable* ok = screen.Find("ok")) return Tap(ok);
+    Act act = Pick(screen, {screen.Find(finalChoice_, "panels")});
+    if (act.kind != Act::NONE) finalMarked_ = true;
+    return act;
 }
 
 }  // namespace autoplay
