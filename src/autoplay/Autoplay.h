@@ -157,7 +157,7 @@ private:
     };
     Act Battle(const Screen& screen);
     Act TowerMenu(const Screen& screen, Dungeon* dungeon);
-    Act GoHome(const Screen& screen);
+    Act GoHome(const Screen& screen, const char* why);
     Act FinalAnswer(const Screen& screen);
     bool PlanTowerTask(Dungeon* dungeon, bool beforeBoss);
     Item* TowerFood(const Character* member) const;
@@ -169,6 +169,8 @@ private:
     bool finalMarked_ = false;
     std::string lastGoal_;
     int lastGoalCell_ = -1, lastHeroCell_ = -1, heroCellNow_ = -1;  // cells of this floor
+    std::vector<int> heroTrail_;  // the hero's last cells, one per move
+    int dither_ = 0;              // moves in a row back to the cell of two moves ago
     bool fleeHome_ = false;  // a lost fight was run from: out of the tower
     std::map<const Character*, std::pair<int, int>> beatable_;  // per enemy: the state seen, its grade
 };

@@ -217,6 +217,19 @@ Bot::Act Bot::Battle(const Screen& screen) {
     const Tappable* run = screen.Find("run", "battle");
     Odds best;
     Character* chosen = party.empty() ? nullptr : BestFighter(party, enemy, &best);
+    // A safe win goes to the party's strongest member: one member grown far climbs the last tower.
+    if (chosen && best.win) {
+        Character* lead = nullptr;
+        for (Character* member : party)
+            if (!lead || member->GetLevel() > lead->GetLevel()) lead = member;
+        if (lead && lead != chosen) {
+            const Odds o = PredictFight(*lead, enemy);
+            if (o.win && o.Margin() >= kGoodMargin) {
+                chosen = lead;
+                best = o;
+            }
+        }
+    }
     // Nobody wins: a member who can run away takes the fight, and runs.
     if (chosen && !best.win)
         for (Character* member : party)
@@ -228,6 +241,8 @@ Bot::Act Bot::Battle(const Screen& screen) {
             const Odds then = PredictFight(*chosen, enemy);
             pick = (then.win && !now.win) || (then.win && then.Margin() > now.Margin() + 10) ||
                    (!now.win && !then.win && HasRunAway(*chosen) && !run);
+            // The strongest member takes a safe win unless the one shown wins it as well.
+            if (!pick && then.win && then.Margin() >= kGoodMargin && now.Margin() < kGoodMargin) pick = true;
         }
         if (pick) {
             Act act = Pick(screen, {screen.Find(IdOf(*chosen), "party")});
@@ -243,13 +258,13 @@ Bot::Act Bot::Battle(const Screen& screen) {
     if (layer->GetFighter() && !PredictFight(*layer->GetFighter(), enemy).win) {
         // A lost fight: run; and out of the tower, where it has a way home, before the enemy
         // strikes again.
-        if (dungeon && Asset("STAGE") != kLastStage) fleeHome_ = true;
+        if (dungeon && dungeon->GetStageData() && dungeon->GetStageData()->IsEscape()) fleeHome_ = true;
         if (run) {
             eng::log("[Autoplay] battle: %s would lose, runs", IdOf(*layer->GetFighter()).c_str());
             return Tap(run);
         }
         if (fleeHome_) {
-            Act act = GoHome(screen);
+            Act act = GoHome(screen, "a lost fight");
             if (act.kind != Act::NONE && !Tried(screen, act.key)) return act;
         }
     }
@@ -388,12 +403,15 @@ Bot::Act Bot::Tower(const Screen& screen) {
         return Pick(screen, {screen.Find("cancel", "buttons")});
     }
     if (mode != Dungeon::MODE_MAP) return Act{};
-    if (fleeHome_) return GoHome(screen);
+    if (fleeHome_) return GoHome(screen, "a lost fight");
     task_ = TowerTask{};
     taskApplied_ = false;
     menuPages_ = 0;
 
     const bool last = Asset("STAGE") == kLastStage;
+    // The last tower and the war cannot be left: no way home, and the war is won by its enemies.
+    const bool canHome = dungeon->GetStageData() && dungeon->GetStageData()->IsEscape();
+    const bool war = !canHome && !last;
     const std::vector<Character*> party = dungeon->GetParty();
     Floor f = ReadFloor(dungeon);
     const int floorKey = Asset("LAST_FLOOR") + 1000 * Asset("STAGE");
@@ -402,6 +420,8 @@ Bot::Act Bot::Tower(const Screen& screen) {
         visitedFloor_ = floorKey;
         beatable_.clear();
         lastGoalCell_ = lastHeroCell_ = heroCellNow_ = -1;
+        heroTrail_.clear();
+        dither_ = 0;
     }
     visited_.insert({f.hx, f.hy});
 
@@ -410,6 +430,8 @@ Bot::Act Bot::Tower(const Screen& screen) {
     for (const Figure& fig : f.figures)
         if (fig.enemy && IsBoss(fig.id) && std::abs(fig.x - f.hx) + std::abs(fig.y - f.hy) <= 1) bossNear = true;
     if (PlanTowerTask(dungeon, bossNear)) {
+        eng::log("[Autoplay] tower menu for %s: %s (%s)", task_.member.c_str(), task_.item.c_str(),
+                 task_.kind == TowerTask::EAT ? "hungry" : "hurt");
         const Tappable* open = task_.kind == TowerTask::HEAL_SKILL ? screen.Find(task_.caster, "party")
                                                                    : screen.Find("item", "buttons");
         Act act = Pick(screen, {open});
@@ -479,7 +501,7 @@ Bot::Act Bot::Tower(const Screen& screen) {
             if (fig.x != x || fig.y != y) continue;
             if (fig.enemy) {
                 const int g = grade[fig.enemy];
-                if (g == 0 && !(brave || (last && IsBoss(fig.id)))) return kInf;
+                if (g == 0 && !(brave || (last && IsBoss(fig.id)) || war)) return kInf;
                 *how = FIGHT;
                 return 8 + (g == 2 ? 0 : g == 1 ? 20 : 200);
             }
@@ -573,6 +595,8 @@ Bot::Act Bot::Tower(const Screen& screen) {
             score = d + (weak ? 30 : 0);
         } else if (fig.enemy && IsBoss(fig.id) && (last || grade[fig.enemy] > 0)) {
             score = d;
+        } else if (fig.enemy && war) {
+            score = d + (grade[fig.enemy] == 0 ? 40 : 0);
         } else if (fig.enemy && grade[fig.enemy] == 2 && !last) {
             // A good fight nearby: experience for the family.
             score = d + 4;
@@ -586,21 +610,21 @@ Bot::Act Bot::Tower(const Screen& screen) {
     }
     if (!goal) {
         // Shut in by enemies it would lose to: the brave way, or home.
-        if (!last && PartyWorn()) return GoHome(screen);
+        if (canHome && PartyWorn()) return GoHome(screen, "worn out and shut in");
         plan = search(true);
         for (const Figure& fig : f.figures)
-            if ((fig.id == "STAIR" || (last && IsBoss(fig.id))) && reach(fig) < kInf &&
+            if ((fig.id == "STAIR" || (last && IsBoss(fig.id)) || (war && fig.enemy)) && reach(fig) < kInf &&
                 (!goal || reach(fig) < reach(*goal)))
                 goal = &fig;
-        if (!goal && !last) return GoHome(screen);
-        if (goal && !last) {
+        if (!goal && canHome) return GoHome(screen, "no way on");
+        if (goal && canHome) {
             // Through a loss only when nothing else is left and the party is fresh: else home.
             bool fresh = true;
             for (Character* member : party) fresh = fresh && HpPercent(*member) >= 70;
-            if (!fresh) return GoHome(screen);
+            if (!fresh) return GoHome(screen, "the way on is past an enemy it would lose to");
         }
     }
-    if (!last && PartyWorn()) return GoHome(screen);
+    if (canHome && PartyWorn()) return GoHome(screen, "worn out");
     if (!goal) {
         // Nothing to head for: the cells not stood on yet.
         std::vector<const Tappable*> tiles = screen.FindPrefix("tile_", "tiles");
@@ -618,7 +642,13 @@ Bot::Act Bot::Tower(const Screen& screen) {
     if (heroCellNow_ != Floor::Idx(f.hx, f.hy)) {
         lastHeroCell_ = heroCellNow_;
         heroCellNow_ = Floor::Idx(f.hx, f.hy);
+        // Back on the cell of two moves ago: the hero goes to and fro.
+        heroTrail_.push_back(heroCellNow_);
+        if (heroTrail_.size() > 8) heroTrail_.erase(heroTrail_.begin());
+        const size_t n = heroTrail_.size();
+        dither_ = n >= 3 && heroTrail_[n - 1] == heroTrail_[n - 3] ? dither_ + 1 : 0;
     }
+    if (dither_ >= 6 && canHome) return GoHome(screen, "the way on keeps closing");
     // The way to the goal, from its end back to the hero: the first cell that must be opened.
     std::vector<int> path;
     for (int i = Floor::Idx(goal->x, goal->y); i >= 0 && i != Floor::Idx(f.hx, f.hy); i = plan.prev[i])
@@ -663,20 +693,24 @@ Bot::Act Bot::Tower(const Screen& screen) {
     for (const Figure& fig : f.figures)
         if (fig.enemy && fig.moves && grade[fig.enemy] == 0 && std::abs(fig.x - f.hx) + std::abs(fig.y - f.hy) <= 4)
             careful = true;
-    const size_t walkTo = careful ? 0 : std::min<size_t>(open - (open > 0 ? 1 : 0), 5);
+    // Going to and fro: the whole way at once, as the floor's own path finder walks it.
+    if (dither_ >= 2) careful = false;
+    const size_t walkTo = careful ? 0 : std::min<size_t>(open - (open > 0 ? 1 : 0), dither_ >= 2 ? 99 : 5);
     std::vector<const Tappable*> order;
     for (size_t k = walkTo + 1; k-- > 0;) order.push_back(tile(path[k]));
     return Pick(screen, order);
 }
 
 // Home from the tower: the back key and its question.
-Bot::Act Bot::GoHome(const Screen& screen) {
-    if (Asset("STAGE") == kLastStage) return Act{};
+Bot::Act Bot::GoHome(const Screen& screen, const char* why) {
+    // The last tower and the war have no way home.
+    Dungeon* dungeon = DungeonOf(screen);
+    if (!dungeon || !dungeon->GetStageData() || !dungeon->GetStageData()->IsEscape()) return Act{};
     if (const Tappable* ok = screen.Find("OK", "quit_question")) return Tap(ok);
     Act act;
     act.kind = Act::BACK;
     act.key = "back";
-    eng::log("[Autoplay] the party goes home from floor %d", Asset("LAST_FLOOR"));
+    eng::log("[Autoplay] the party goes home from floor %d: %s", Asset("LAST_FLOOR"), why);
     return act;
 }
 
