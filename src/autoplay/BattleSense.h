@@ -14,7 +14,6 @@ struct Odds {
     int hpMax = 1;        // the fighter's maximum HP
     int enemyHpLeft = 0;  // what the enemy keeps when the fighter falls
     int enemyHpMax = 1;
-    int exchanges = 0;
     // The share of the fighter's HP left after a won fight, in percent (-1 for a lost one).
     int Margin() const { return win ? hpLeft * 100 / (hpMax > 0 ? hpMax : 1) : -1; }
 };
