@@ -288,7 +288,9 @@ bool Bot::Tick() {
         ++ignored_[{screen.signature, lastKey_}];
     }
     lastSignature_ = screen.signature;
-    if (started_ && frames_ - turnSince_ > kStuckDayFrames) {
+    // The last tower's twenty floors are all climbed on the last day.
+    const long dayLimit = IsScene(screen, "3") && Asset("STAGE") == 6 ? kStuckDayFrames * 4 : kStuckDayFrames;
+    if (started_ && frames_ - turnSince_ > dayLimit) {
         std::string seen;
         for (const Tappable& item : screen.items) seen += " [" + item.path + "]";
         for (const std::string& text : screen.texts) seen += " '" + text.substr(0, 40) + "'";

@@ -579,6 +579,8 @@ Bot::Act Bot::Tower(const Screen& screen) {
     bool weak = false;
     for (Character* member : party)
         if (HpPercent(*member) < (last ? 40 : 30)) weak = true;
+    // A full belly of dung ends the climb once it reaches 66: no detours until a toilet is found.
+    if (dungMax > 0) weak = true;
     const int detour = weak ? 0 : last ? 14 : 8;
     const Figure* stair = nullptr;
     for (const Figure& fig : f.figures) {
