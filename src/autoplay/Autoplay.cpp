@@ -98,6 +98,7 @@ void Bot::Track(const Screen& screen) {
         for (auto& member : game->GetFamily()) ids.push_back(IdOf(*member));
         report_.SetMembers(ids);
         lastTurn_ = game->GetAsset("TURN");
+        result_.days = lastTurn_;
         turnSince_ = frames_;
         if (resume_) {
             result_.resumedDay = lastTurn_;
@@ -143,7 +144,11 @@ void Bot::Track(const Screen& screen) {
     }
     if (IsScene(screen, "12")) sawNewFame_ = true;
     if (IsScene(screen, "11") || (sawNewFame_ && IsScene(screen, "0"))) {
-        if (game && game->GetMe()) result_.ending = std::to_string(game->GetMe()->GetEnding());
+        // The ending belongs to the member who climbed the last tower.
+        if (game)
+            for (auto& member : game->GetFamily())
+                if (member->GetEnding() != 0)
+                    result_.ending = IdOf(*member) + ":" + std::to_string(member->GetEnding());
         Finish("ending", "the hall of fame after day " + std::to_string(result_.days));
         return;
     }
@@ -288,8 +293,8 @@ bool Bot::Tick() {
         ++ignored_[{screen.signature, lastKey_}];
     }
     lastSignature_ = screen.signature;
-    // The last tower's twenty floors are all climbed on the last day.
-    const long dayLimit = IsScene(screen, "3") && Asset("STAGE") == 6 ? kStuckDayFrames * 4 : kStuckDayFrames;
+    // The last tower's twenty floors, its ending and the hall of fame all come on the last day.
+    const long dayLimit = Asset("STAGE") == 6 ? kStuckDayFrames * 4 : kStuckDayFrames;
     if (started_ && frames_ - turnSince_ > dayLimit) {
         std::string seen;
         for (const Tappable& item : screen.items) seen += " [" + item.path + "]";

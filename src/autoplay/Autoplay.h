@@ -35,7 +35,7 @@ struct Options {
 struct Result {
     std::string outcome;  // "ending", "game over", "day cap", "stuck", "frame cap", "not open", "quit"
     std::string detail;   // what the bot saw when it stopped
-    std::string ending;   // the ending reached ("" none)
+    std::string ending;   // the ending reached, as the climber and its ending ("DAUGHTER:1"; "" none)
     int days = 0;
     int gold = 0;
     int bestFloor = 0;
@@ -169,8 +169,8 @@ private:
     bool finalMarked_ = false;
     std::string lastGoal_;
     int lastGoalCell_ = -1, lastHeroCell_ = -1, heroCellNow_ = -1;  // cells of this floor
-    std::vector<int> heroTrail_;  // the hero's last cells, one per move
-    int dither_ = 0;              // moves in a row back to the cell of two moves ago
+    std::vector<int> heroTrail_;                                    // the hero's last cells, one per move
+    int dither_ = 0;         // moves in a row back to the cell of two moves ago
     bool fleeHome_ = false;  // a lost fight was run from: out of the tower
     std::map<const Character*, std::pair<int, int>> beatable_;  // per enemy: the state seen, its grade
 };

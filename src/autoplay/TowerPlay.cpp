@@ -25,8 +25,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
-#include "frame/text/StringUtil.h"
 #include "frame/core/GameState.h"
+#include "frame/text/StringUtil.h"
 #include "state/Character.h"
 #include "state/GameData.h"
 #include "state/Item.h"
@@ -176,7 +176,8 @@ bool Bot::PartyWorn() const {
 Item* Bot::TowerFood(const Character* member) const {
     GameData* game = Game();
     if (!game) return nullptr;
-    const int room = member && member->GetData() ? member->GetData()->GetSatietyMax() - member->GetSatiety() : 999;
+    const int room =
+        member && member->GetData() ? member->GetData()->GetSatietyMax() - member->GetSatiety() : 999;
     Item* best = nullptr;
     auto score = [&](const Item* item) {
         const ItemData* d = item->GetData();
@@ -296,7 +297,8 @@ bool Bot::PlanTowerTask(Dungeon* dungeon, bool beforeBoss) {
         // A healer's skill first: it costs only SP.
         for (Character* caster : dungeon->GetParty()) {
             const Skill* heal = caster->GetSkill("HEAL_MAGIC");
-            if (!heal || heal->IsLock() || !heal->GetData() || caster->GetSp() < heal->GetData()->GetSp()) continue;
+            if (!heal || heal->IsLock() || !heal->GetData() || caster->GetSp() < heal->GetData()->GetSp())
+                continue;
             if (heal->GetLevel() * (caster->HasSkill("KNOW_HEAL") ? 10 : 5) < std::min(missing, 20)) continue;
             task_ = {TowerTask::HEAL_SKILL, IdOf(*member), "HEAL_MAGIC", IdOf(*caster), 0, 0};
             return true;
@@ -306,7 +308,8 @@ bool Bot::PlanTowerTask(Dungeon* dungeon, bool beforeBoss) {
         for (const auto& owned : game->GetItemList()) {
             Item* item = owned.get();
             const ItemData* d = item ? item->GetData() : nullptr;
-            if (!d || d->GetType() != ItemData::TYPE_ITEM || d->GetSkill() != "HEAL_MAGIC" || !d->IsEnableDungeon())
+            if (!d || d->GetType() != ItemData::TYPE_ITEM || d->GetSkill() != "HEAL_MAGIC" ||
+                !d->IsEnableDungeon())
                 continue;
             const ItemData* c = chosen ? chosen->GetData() : nullptr;
             const bool covers = d->GetPoint1() >= missing, chosenCovers = c && c->GetPoint1() >= missing;
@@ -395,8 +398,9 @@ Bot::Act Bot::Tower(const Screen& screen) {
     if (mode == Dungeon::MODE_ITEM || mode == Dungeon::MODE_SKILL) return TowerMenu(screen, dungeon);
     if (mode >= Dungeon::MODE_SELECT_WALL && mode <= Dungeon::MODE_SELECT_TRAP) {
         if ((task_.kind == TowerTask::BREAK || task_.kind == TowerTask::BRIDGE) && !taskApplied_) {
-            Act act = Pick(screen, {screen.Find("tile_" + std::to_string(task_.x) + "_" + std::to_string(task_.y),
-                                                "tiles")});
+            Act act = Pick(
+                screen,
+                {screen.Find("tile_" + std::to_string(task_.x) + "_" + std::to_string(task_.y), "tiles")});
             task_ = TowerTask{};
             if (act.kind != Act::NONE) return act;
         }
@@ -428,7 +432,8 @@ Bot::Act Bot::Tower(const Screen& screen) {
     // Food and healing first.
     bool bossNear = false;
     for (const Figure& fig : f.figures)
-        if (fig.enemy && IsBoss(fig.id) && std::abs(fig.x - f.hx) + std::abs(fig.y - f.hy) <= 1) bossNear = true;
+        if (fig.enemy && IsBoss(fig.id) && std::abs(fig.x - f.hx) + std::abs(fig.y - f.hy) <= 1)
+            bossNear = true;
     if (PlanTowerTask(dungeon, bossNear)) {
         eng::log("[Autoplay] tower menu for %s: %s (%s)", task_.member.c_str(), task_.item.c_str(),
                  task_.kind == TowerTask::EAT ? "hungry" : "hurt");
@@ -444,7 +449,8 @@ Bot::Act Bot::Tower(const Screen& screen) {
     for (const Figure& fig : f.figures) {
         if (!fig.enemy) continue;
         int hp = fig.enemy->GetHp();
-        for (Character* member : party) hp = hp * 31 + member->GetHp() + member->GetSp() * 7 + member->GetSatiety();
+        for (Character* member : party)
+            hp = hp * 31 + member->GetHp() + member->GetSp() * 7 + member->GetSatiety();
         auto cached = beatable_.find(fig.enemy);
         if (cached != beatable_.end() && cached->second.first == hp) {
             grade[fig.enemy] = cached->second.second;
@@ -661,12 +667,15 @@ Bot::Act Bot::Tower(const Screen& screen) {
     while (open < path.size() && plan.how[path[open]] == WALK) ++open;
     {
         char line[160];
-        std::snprintf(line, sizeof line, "%s %d,%d from %d,%d cost %d open %zu/%zu", goal->id.c_str(), goal->x,
-                      goal->y, f.hx, f.hy, plan.dist[Floor::Idx(goal->x, goal->y)], open, path.size());
+        std::snprintf(line, sizeof line, "%s %d,%d from %d,%d cost %d open %zu/%zu", goal->id.c_str(),
+                      goal->x, goal->y, f.hx, f.hy, plan.dist[Floor::Idx(goal->x, goal->y)], open,
+                      path.size());
         if (line != lastGoal_) eng::log("[Autoplay] tower goal: %s", line);
         lastGoal_ = line;
     }
-    const auto tile = [&](int i) { return screen.Find("tile_" + std::to_string(i % 10) + "_" + std::to_string(i / 10), "tiles"); };
+    const auto tile = [&](int i) {
+        return screen.Find("tile_" + std::to_string(i % 10) + "_" + std::to_string(i / 10), "tiles");
+    };
     if (open == 0) {
         const int i = path[0];
         switch (plan.how[i]) {
@@ -675,8 +684,12 @@ Bot::Act Bot::Tower(const Screen& screen) {
                 return Pick(screen, {tile(i)});
             case BREAK:
             case BRIDGE:
-                task_ = {plan.how[i] == BREAK ? TowerTask::BREAK : TowerTask::BRIDGE, "",
-                         plan.how[i] == BREAK ? "ITEM4" : "ITEM5", "", i % 10, i / 10};
+                task_ = {plan.how[i] == BREAK ? TowerTask::BREAK : TowerTask::BRIDGE,
+                         "",
+                         plan.how[i] == BREAK ? "ITEM4" : "ITEM5",
+                         "",
+                         i % 10,
+                         i / 10};
                 taskApplied_ = false;
                 {
                     Act act = Pick(screen, {screen.Find("item", "buttons")});
@@ -693,7 +706,8 @@ Bot::Act Bot::Tower(const Screen& screen) {
     for (size_t k = 0; k < std::min(open, path.size()); ++k)
         if (danger[path[k]] > 0) careful = true;
     for (const Figure& fig : f.figures)
-        if (fig.enemy && fig.moves && grade[fig.enemy] == 0 && std::abs(fig.x - f.hx) + std::abs(fig.y - f.hy) <= 4)
+        if (fig.enemy && fig.moves && grade[fig.enemy] == 0 &&
+            std::abs(fig.x - f.hx) + std::abs(fig.y - f.hy) <= 4)
             careful = true;
     // Going to and fro: the whole way at once, as the floor's own path finder walks it.
     if (dither_ >= 2) careful = false;

@@ -286,7 +286,8 @@ int main(int argc, char** argv) {
     }
     GameSystem::SetCurrent(nullptr);
     if (check && failed) {
-        std::fprintf(stderr, "balance: a scripted battle, a boss or the last climb is won less often than %.0f %%\n",
+        std::fprintf(stderr,
+                     "balance: a scripted battle, a boss or the last climb is won less often than %.0f %%\n",
                      100 * kScriptedFloor);
         return 1;
     }
