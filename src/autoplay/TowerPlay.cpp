@@ -231,8 +231,12 @@ Bot::Act Bot::Battle(const Screen& screen) {
             }
         }
     }
+    // Where running helps (home from an ordinary tower; step by step to the last tower's stair, the
+    // enemy at the heels), but not in the war, which only its enemies' defeat ends.
+    const bool canHome = dungeon && dungeon->GetStageData() && dungeon->GetStageData()->IsEscape();
+    const bool mayRun = canHome || Asset("STAGE") == kLastStage;
     // Nobody wins: a member who can run away takes the fight, and runs.
-    if (chosen && !best.win)
+    if (chosen && !best.win && mayRun)
         for (Character* member : party)
             if (HasRunAway(*member)) chosen = member;
     if (chosen && party.size() > 1 && chosen != layer->GetFighter()) {
@@ -241,7 +245,7 @@ Bot::Act Bot::Battle(const Screen& screen) {
             const Odds now = PredictFight(*layer->GetFighter(), enemy);
             const Odds then = PredictFight(*chosen, enemy);
             pick = (then.win && !now.win) || (then.win && then.Margin() > now.Margin() + 10) ||
-                   (!now.win && !then.win && HasRunAway(*chosen) && !run);
+                   (!now.win && !then.win && mayRun && HasRunAway(*chosen) && !run);
             // The strongest member takes a safe win unless the one shown wins it as well.
             if (!pick && then.win && then.Margin() >= kGoodMargin && now.Margin() < kGoodMargin) pick = true;
         }
@@ -259,8 +263,8 @@ Bot::Act Bot::Battle(const Screen& screen) {
     if (layer->GetFighter() && !PredictFight(*layer->GetFighter(), enemy).win) {
         // A lost fight: run; and out of the tower, where it has a way home, before the enemy
         // strikes again.
-        if (dungeon && dungeon->GetStageData() && dungeon->GetStageData()->IsEscape()) fleeHome_ = true;
-        if (run) {
+        if (canHome) fleeHome_ = true;
+        if (run && mayRun) {
             eng::log("[Autoplay] battle: %s would lose, runs", IdOf(*layer->GetFighter()).c_str());
             return Tap(run);
         }
