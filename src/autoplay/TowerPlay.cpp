@@ -294,7 +294,8 @@ bool Bot::PlanTowerTask(Dungeon* dungeon, bool beforeBoss) {
             }
         }
     }
-    const int want = beforeBoss ? 90 : last ? 60 : 45;
+    // The last tower's potions are many and its fights hard: its climber keeps near full HP.
+    const int want = beforeBoss ? 90 : last ? 75 : 45;
     for (Character* member : dungeon->GetParty()) {
         if (HpPercent(*member) >= want) continue;
         const int missing = member->GetHpMax() - member->GetHp();
@@ -684,6 +685,17 @@ Bot::Act Bot::Tower(const Screen& screen) {
         const int i = path[0];
         switch (plan.how[i]) {
             case FIGHT:
+                // A fight it goes to: at full strength, when a potion or a healer can give it.
+                if (PlanTowerTask(dungeon, true) && task_.kind != TowerTask::EAT) {
+                    eng::log("[Autoplay] tower menu for %s: %s (before a fight)", task_.member.c_str(),
+                             task_.item.c_str());
+                    const Tappable* menu = task_.kind == TowerTask::HEAL_SKILL ? screen.Find(task_.caster, "party")
+                                                                               : screen.Find("item", "buttons");
+                    Act act = Pick(screen, {menu});
+                    if (act.kind != Act::NONE) return act;
+                }
+                task_ = TowerTask{};
+                return Pick(screen, {tile(i)});
             case UNLOCK:
                 return Pick(screen, {tile(i)});
             case BREAK:
