@@ -272,6 +272,9 @@ Bot::Act Bot::Battle(const Screen& screen) {
             Act act = GoHome(screen, "a lost fight");
             if (act.kind != Act::NONE && !Tried(screen, act.key)) return act;
         }
+        if (!Tried(screen, fight->path))
+            eng::log("[Autoplay] battle with %s: %s fights on, though it would lose",
+                     enemy.GetData() ? enemy.GetData()->GetID().c_str() : "?", IdOf(*layer->GetFighter()).c_str());
     }
     return Tap(fight);
 }
@@ -383,6 +386,10 @@ Bot::Act Bot::TowerMenu(const Screen& screen, Dungeon* dungeon) {
             eng::log("[Autoplay] tower menu: %s %s for %s", task_.kind == TowerTask::EAT ? "food" : "healing",
                      task_.item.c_str(), task_.member.c_str());
             taskApplied_ = true;
+            // The same menu may be needed again on this very screen (the next meal, the next potion):
+            // its presses so far are forgotten.
+            taken_.clear();
+            ignored_.clear();
             return act;
         }
         default:
@@ -429,6 +436,10 @@ Bot::Act Bot::Tower(const Screen& screen) {
         visitedFloor_ = floorKey;
         beatable_.clear();
         lastGoalCell_ = lastHeroCell_ = heroCellNow_ = -1;
+        // A new floor: the last tower's twenty are all one day, so the presses of the floors below are
+        // forgotten.
+        taken_.clear();
+        ignored_.clear();
         heroTrail_.clear();
         dither_ = 0;
     }
