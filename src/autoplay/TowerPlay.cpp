@@ -233,8 +233,10 @@ Bot::Act Bot::Battle(const Screen& screen) {
     }
     // Where running helps (home from an ordinary tower; step by step to the last tower's stair, the
     // enemy at the heels), but not in the war, which only its enemies' defeat ends.
-    const bool canHome = dungeon && dungeon->GetStageData() && dungeon->GetStageData()->IsEscape();
-    const bool mayRun = canHome || Asset("STAGE") == kLastStage;
+    // (The story's tower only: a challenger's climb keeps its own ways.)
+    const bool story = IsScene(screen, "3");
+    const bool canHome = story && dungeon && dungeon->GetStageData() && dungeon->GetStageData()->IsEscape();
+    const bool mayRun = canHome || (story && Asset("STAGE") == kLastStage);
     // Nobody wins: a member who can run away takes the fight, and runs.
     if (chosen && !best.win && mayRun)
         for (Character* member : party)
