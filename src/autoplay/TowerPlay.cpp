@@ -608,6 +608,13 @@ Bot::Act Bot::Tower(const Screen& screen) {
     if (dungMax > 0) weak = true;
     const int detour = weak ? 0 : last ? 14 : 8;
     const Figure* stair = nullptr;
+    // Keys are worth a walk while locks (doors or boxes) outnumber them.
+    int locks = 0;
+    bool hunted = false;
+    for (const Figure& fig : f.figures) {
+        locks += fig.id == "LOCK" || fig.id == "LOCK_BOX";
+        hunted = hunted || (fig.enemy && fig.moves && grade[fig.enemy] == 0);
+    }
     for (const Figure& fig : f.figures) {
         const int d = reach(fig);
         if (d >= kInf) continue;
@@ -618,8 +625,10 @@ Bot::Act Bot::Tower(const Screen& screen) {
         } else if (fig.id == "TOILET" && dungMax > 0) {
             score = d - 40;
         } else if (fig.id == "TREASURE" || fig.id == "POCKET2" || fig.id == "POCKET" || fig.id == "PICKAX" ||
-                   (fig.id == "KEY") || (fig.id == "LOCK_BOX" && keys > 0)) {
+                   (fig.id == "KEY" && keys < locks) || (fig.id == "LOCK_BOX" && keys > 0)) {
             score = d + (weak ? 30 : 0);
+            // With an enemy it would lose to about, the last tower's climber takes only what is near.
+            if (last && hunted && d > 4) score += 30;
         } else if (fig.enemy && IsBoss(fig.id) && (last || grade[fig.enemy] > 0)) {
             score = d;
         } else if (fig.enemy && war) {
