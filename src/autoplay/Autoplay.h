@@ -172,7 +172,7 @@ private:
     std::vector<int> heroTrail_;                                    // the hero's last cells, one per move
     int dither_ = 0;         // moves in a row back to the cell of two moves ago
     bool fleeHome_ = false;  // a lost fight was run from: out of the tower
-    std::map<const Character*, std::pair<int, int>> beatable_;  // per enemy: the state seen, its grade
+    std::map<const Character*, std::pair<uint32_t, int>> beatable_;  // per enemy: the state seen, its grade
 };
 
 }  // namespace autoplay

@@ -3,6 +3,7 @@
 // menu (food and healing), the way home, and the final answer's choice of the last climber.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -467,9 +468,11 @@ Bot::Act Bot::Tower(const Screen& screen) {
     std::map<const Character*, int> grade;
     for (const Figure& fig : f.figures) {
         if (!fig.enemy) continue;
-        int hp = fig.enemy->GetHp();
+        // The state the foresight depends on, folded into one number (wrapping is fine).
+        uint32_t hp = static_cast<uint32_t>(fig.enemy->GetHp());
         for (Character* member : party)
-            hp = hp * 31 + member->GetHp() + member->GetSp() * 7 + member->GetSatiety();
+            hp = hp * 31u + static_cast<uint32_t>(member->GetHp()) +
+                 static_cast<uint32_t>(member->GetSp()) * 7u + static_cast<uint32_t>(member->GetSatiety());
         auto cached = beatable_.find(fig.enemy);
         if (cached != beatable_.end() && cached->second.first == hp) {
             grade[fig.enemy] = cached->second.second;
