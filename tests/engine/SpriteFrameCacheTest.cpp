@@ -58,4 +58,38 @@ TEST_F(SpriteFrames, LoadAndUnloadAnAtlas) {
     EXPECT_EQ(eng::TextureCache::getInstance()->getTextureForKey(texture), nullptr);
 }
 
+// After a scene switch the pictures nobody shows any more stay while they fit the unused budget;
+// beyond it the least recently asked for go first, and the shown ones always stay.
+TEST_F(SpriteFrames, UnusedPicturesStayWithinTheBudgetOldestFirstGo) {
+    auto* textures = eng::TextureCache::getInstance();
+    const size_t budget = textures->getUnusedBudget();
+    textures->setUnusedBudget(2 * 64 * 64 * 4);
+    auto file = [&](const char* name) {
+        const std::string path = temp_.path() + name;
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+        EXPECT_EQ(IMG_SavePNG(picture, path.c_str()), 0);
+        SDL_FreeSurface(picture);
+        return path;
+    };
+    const std::string a = file("a.png"), b = file("b.png"), c = file("c.png"), d = file("d.png");
+    auto* shownA = eng::Sprite::create(a);
+    ASSERT_NE(shownA, nullptr);
+    scene_->addChild(shownA);
+    for (const std::string& path : {b, c, d}) ASSERT_NE(textures->addImage(path), nullptr);
+    ASSERT_NE(textures->addImage(b), nullptr);  // asked for again: now more recent than c
+    auto* next = eng::Scene::create();
+    auto* shownD = eng::Sprite::create(d);
+    ASSERT_NE(shownD, nullptr);
+    next->addChild(shownD);
+    director()->replaceScene(next);
+    step(2);
+    EXPECT_EQ(textures->getTextureForKey(a), nullptr);  // the oldest unused: the left scene's
+    EXPECT_NE(textures->getTextureForKey(b), nullptr);
+    EXPECT_NE(textures->getTextureForKey(c), nullptr);
+    EXPECT_NE(textures->getTextureForKey(d), nullptr);  // shown
+    EXPECT_EQ(textures->unusedBytes(), 2u * 64 * 64 * 4);
+    EXPECT_EQ(textures->bytes(), 3u * 64 * 64 * 4);
+    textures->setUnusedBudget(budget);
+}
+
 }  // namespace
