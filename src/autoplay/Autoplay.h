@@ -43,6 +43,9 @@ struct Result {
     double seconds = 0.0;
     std::map<std::string, double> slowestFrame;   // per scene ID, in seconds
     std::map<std::string, double> slowestSwitch;  // the frames that built that scene
+    // The same in processor time (with the frame's presentation), steadier on a busy machine.
+    std::map<std::string, double> slowestFrameCpu;
+    std::map<std::string, double> slowestSwitchCpu;
     std::vector<std::string> notes;               // screens that were not open yet, faults seen
     bool ok() const { return outcome == "ending" || outcome == "day cap"; }
 };
@@ -80,6 +83,9 @@ private:
         std::string said;  // the text of the box the press answers
     };
 
+    bool Step();  // Tick without its frame mark
+    template <typename Press>
+    void TimeInput(Press press);
     void Finish(const std::string& outcome, const std::string& detail);
     void Track(const Screen& screen);
     void RecordDay(int turn);
@@ -115,6 +121,9 @@ private:
     bool touchDown_ = false;
     eng::Vec2 touchAt_;
     double startSeconds_ = 0.0;
+    double inputSeconds_ = 0.0;  // the presses handled before this frame: wall time
+    double inputCpu_ = 0.0;      // and processor time
+    double frameCpuMark_ = 0.0;  // the processor clock when the frame began
 
     // What the last decision did, to learn which presses a screen ignores.
     uint64_t lastSignature_ = 0;
