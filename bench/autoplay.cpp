@@ -76,10 +76,9 @@ int main(int argc, char** argv) {
         else if (arg == "--report" && i + 1 < argc)
             report = argv[++i];
         else {
-            std::fprintf(
-                stderr,
-                "usage: autoplay [--seed N] [--days N] [--window] [--start] [--data DIR] [--report "
-                "FILE.csv]\n");
+            std::fprintf(stderr,
+                         "usage: autoplay [--seed N] [--days N] [--window] [--start] [--data DIR] [--report "
+                         "FILE.csv]\n");
             return 2;
         }
     }
@@ -148,8 +147,8 @@ int main(int argc, char** argv) {
         if (resident <= peakResident) continue;
         peakResident = resident;
         eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-        peakWhere = "scene " + (scene ? eng::ScriptRunner::sceneId(scene) : std::string("none")) + " on day " +
-                    std::to_string(player.GetResult().days) + ", textures " +
+        peakWhere = "scene " + (scene ? eng::ScriptRunner::sceneId(scene) : std::string("none")) +
+                    " on day " + std::to_string(player.GetResult().days) + ", textures " +
                     std::to_string(static_cast<int>(Megabytes(textures->bytes()))) + " MB of which unused " +
                     std::to_string(static_cast<int>(Megabytes(textures->unusedBytes()))) + " MB";
     }

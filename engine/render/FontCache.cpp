@@ -66,7 +66,8 @@ TTF_Font* FontCache::getTTF(const std::string& file, int pixelSize) {
 
 std::shared_ptr<const std::vector<unsigned char>> FontCache::fontBytes(const std::string& file) {
     if (auto shared = ttfBytes_[file].lock()) return shared;
-    auto bytes = std::make_shared<const std::vector<unsigned char>>(FileUtils::getInstance()->getDataFromFile(file));
+    auto bytes =
+        std::make_shared<const std::vector<unsigned char>>(FileUtils::getInstance()->getDataFromFile(file));
     if (bytes->empty() || bytes->size() > static_cast<size_t>(INT32_MAX)) return nullptr;
     ttfBytes_[file] = bytes;
     return bytes;

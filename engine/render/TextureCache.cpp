@@ -1,6 +1,9 @@
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>
+#include <functional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/core/FileUtils.h"
@@ -37,6 +40,40 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (!texture) return nullptr;
     addTexture(texture, path);
     return texture;
+}
+
+void TextureCache::addImages(const std::vector<std::string>& paths) {
+    struct Load {
+        std::string path;
+        std::vector<unsigned char> bytes;
+        SDL_Surface* surface = nullptr;
+        std::string error;
+    };
+    std::vector<Load> loads;
+    for (const std::string& path : paths) {
+        const bool queued =
+            std::any_of(loads.begin(), loads.end(), [&](const Load& load) { return load.path == path; });
+        if (queued || getTextureForKey(path)) continue;
+        // The files are read here: the file service belongs to this thread.
+        loads.push_back({path, FileUtils::getInstance()->getDataFromFile(path), nullptr, {}});
+    }
+    auto decode = [](Load& load) {
+        load.surface = Texture2D::decodeSurface(load.bytes.data(), load.bytes.size(), load.error);
+    };
+    std::vector<std::thread> workers;
+    for (size_t i = 1; i < loads.size(); ++i) {
+        try {
+            workers.emplace_back(decode, std::ref(loads[i]));
+        } catch (const std::system_error&) {
+            decode(loads[i]);  // no thread to be had: in turn, as addImage would
+        }
+    }
+    if (!loads.empty()) decode(loads[0]);
+    for (std::thread& worker : workers) worker.join();
+    for (Load& load : loads) {
+        if (Texture2D* texture = Texture2D::createWithDecoded(load.surface, load.error, load.path))
+            addTexture(texture, load.path);
+    }
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& path) const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace eng {
 
@@ -22,6 +23,9 @@ public:
 
     // The texture of the file, or nullptr with a log line when it is missing or damaged.
     Texture2D* addImage(const std::string& path);
+    // Loads the files not loaded yet, decoding them side by side on threads (the start's atlases);
+    // a missing or damaged one gets its log line as addImage gives it.
+    void addImages(const std::vector<std::string>& paths);
     Texture2D* getTextureForKey(const std::string& path) const;
     void addTexture(Texture2D* texture, const std::string& key);
     void removeTexture(Texture2D* texture);

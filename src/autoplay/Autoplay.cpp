@@ -274,8 +274,8 @@ bool Bot::Step() {
         // The finger lifts one frame after it went down, where it went down.
         touchDown_ = false;
         TimeInput([&] {
-            eng::Director::getInstance()->getEventDispatcher()->dispatchTouch(eng::EventTouch::EventCode::ENDED,
-                                                                              0, touchAt_);
+            eng::Director::getInstance()->getEventDispatcher()->dispatchTouch(
+                eng::EventTouch::EventCode::ENDED, 0, touchAt_);
         });
         return true;
     }

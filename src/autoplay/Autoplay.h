@@ -46,7 +46,7 @@ struct Result {
     // The same in processor time (with the frame's presentation), steadier on a busy machine.
     std::map<std::string, double> slowestFrameCpu;
     std::map<std::string, double> slowestSwitchCpu;
-    std::vector<std::string> notes;               // screens that were not open yet, faults seen
+    std::vector<std::string> notes;  // screens that were not open yet, faults seen
     bool ok() const { return outcome == "ending" || outcome == "day cap"; }
 };
 

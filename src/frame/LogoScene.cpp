@@ -57,11 +57,13 @@ void LogoScene::LoadGame() {
     GameState* state = GameState::getInstance();
     state->Init();
     GameSound::getInstance()->Init();
-    auto* cache = eng::SpriteFrameCache::getInstance();
+    // The two big atlases decode side by side: most of the start's time.
+    std::vector<std::string> plists;
     for (const char* key : {"UI_PLIST", "CHARACTER_PLIST"}) {
         const std::string plist = state->GetResourcePath(key);
-        if (!plist.empty()) cache->addSpriteFramesWithFile(plist);
+        if (!plist.empty()) plists.push_back(plist);
     }
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(plists);
 }
 
 const std::vector<std::string>& LogoScene::RequiredDataFiles() {

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "engine/core/FileUtils.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 
 namespace {
@@ -90,6 +92,40 @@ TEST_F(SpriteFrames, UnusedPicturesStayWithinTheBudgetOldestFirstGo) {
     EXPECT_EQ(textures->unusedBytes(), 2u * 64 * 64 * 4);
     EXPECT_EQ(textures->bytes(), 3u * 64 * 64 * 4);
     textures->setUnusedBudget(budget);
+}
+
+// Atlases loaded together (their textures decoded side by side) give the frames and textures
+// each gives alone; one already loaded is left as it is.
+TEST_F(SpriteFrames, AtlasesLoadedTogetherGiveTheirFrames) {
+    auto* files = eng::FileUtils::getInstance();
+    std::vector<std::string> plists;
+    for (const std::string name : {"one", "two", "three"}) {
+        SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_EQ(IMG_SavePNG(page, (temp_.path() + name + ".png").c_str()), 0);
+        SDL_FreeSurface(page);
+        files->writeFileSynced(
+            temp_.path() + name + ".plist",
+            "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict><key>" + name +
+                "_frame.png</key><dict><key>frame</key><string>{{0,0},{40,20}}</string><key>offset</key>"
+                "<string>{0,0}</string><key>rotated</key><false/><key>sourceSize</key><string>{40,20}"
+                "</string></dict></dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+                "<key>textureFileName</key><string>" +
+                name + ".png</string></dict></dict></plist>");
+        plists.push_back(temp_.path() + name + ".plist");
+    }
+    auto* cache = eng::SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile(plists[0]));
+    eng::SpriteFrame* first = cache->findSpriteFrame("one_frame.png");
+    ASSERT_TRUE(cache->addSpriteFramesWithFiles(plists));
+    EXPECT_EQ(cache->findSpriteFrame("one_frame.png"), first);
+    for (const std::string name : {"one", "two", "three"}) {
+        eng::SpriteFrame* frame = cache->findSpriteFrame(name + "_frame.png");
+        ASSERT_NE(frame, nullptr) << name;
+        EXPECT_EQ(frame->getTexture(),
+                  eng::TextureCache::getInstance()->getTextureForKey(temp_.path() + name + ".png"));
+        EXPECT_EQ(frame->getTexture()->getPixelsWide(), 40);
+        EXPECT_EQ(frame->getTexture()->getPixelsHigh(), 20);
+    }
 }
 
 }  // namespace
