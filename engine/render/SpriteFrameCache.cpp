@@ -107,11 +107,10 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     auto it = sheets_.find(plist);
     if (it == sheets_.end()) return;
     for (const std::string& name : it->second.frames) removeSpriteFrameByName(name);
-    // Sprites still on screen keep the texture alive through their frames.
-    auto* textures = TextureCache::getInstance();
-    Texture2D* texture = textures->getTextureForKey(it->second.texture);
-    if (texture && texture->getReferenceCount() == 1) textures->removeTextureForKey(it->second.texture);
     sheets_.erase(it);
+    // Sprites still on screen keep the texture alive through their frames; once none does, it
+    // falls under the texture cache's budget, so a scene that comes back soon decodes nothing.
+    TextureCache::getInstance()->trimUnusedTextures();
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {

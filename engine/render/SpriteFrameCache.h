@@ -24,7 +24,8 @@ public:
     // with its log line); the others are loaded.
     bool addSpriteFramesWithFiles(const std::vector<std::string>& plists);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
-    // Forgets the frames the atlas added, and its texture once no sprite shows it.
+    // Forgets the frames the atlas added; its texture, once no sprite shows it, is kept while it
+    // fits the texture cache's unused budget.
     void removeSpriteFramesFromFile(const std::string& plist);
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     void removeSpriteFrameByName(const std::string& name);

@@ -17,7 +17,7 @@ namespace {
 using SpriteFrames = EngineTest;
 
 // An atlas loads its frames (a turned one keeps its unturned size) and unloading it forgets them;
-// its texture goes once no sprite shows it.
+// its texture goes once no sprite shows it and it no longer fits the unused budget.
 TEST_F(SpriteFrames, LoadAndUnloadAnAtlas) {
     SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_EQ(IMG_SavePNG(page, (temp_.path() + "sheet.png").c_str()), 0);
@@ -57,7 +57,13 @@ TEST_F(SpriteFrames, LoadAndUnloadAnAtlas) {
     sprite->removeFromParent();
     step(1);
     cache->removeSpriteFramesFromFile(file);
-    EXPECT_EQ(eng::TextureCache::getInstance()->getTextureForKey(texture), nullptr);
+    auto* textures = eng::TextureCache::getInstance();
+    EXPECT_NE(textures->getTextureForKey(texture), nullptr);  // unused, within the budget
+    const size_t budget = textures->getUnusedBudget();
+    textures->setUnusedBudget(0);
+    textures->trimUnusedTextures();  // as after a scene switch
+    EXPECT_EQ(textures->getTextureForKey(texture), nullptr);
+    textures->setUnusedBudget(budget);
 }
 
 // After a scene switch the pictures nobody shows any more stay while they fit the unused budget;
