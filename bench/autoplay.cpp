@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -117,7 +118,10 @@ int main(int argc, char** argv) {
         if (scene && eng::ScriptRunner::sceneId(scene) == "0") break;
     }
     const double title = Now() - start;
+    const double titleCpu = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
     std::printf("start_to_title_frame_%s: %.3f s\n", window ? "window" : "headless", title);
+    // Steadier than the wall clock on a busy machine; the atlases' decoding threads count in full.
+    std::printf("start_to_title_cpu: %.3f s (processor time of the whole process)\n", titleCpu);
     std::printf("start_to_title_frames: %d frames\n", frames);
     std::printf("start_engine_up: %.3f s\n", engineUp);
     std::printf("start_slowest_frame: %.3f s (the logo's loading of the catalog, fonts and atlases)\n",
