@@ -37,7 +37,8 @@ struct FrameSize {
 };
 
 // Packs every frame onto as few pages of at most maxSize as the packer finds (tried on power-of-two
-// sizes), each page cut to the frames it holds. False with a reason when a frame cannot fit even an empty page.
+// sizes), each page cut to the frames it holds. False with a reason when a frame cannot fit even an empty
+// page.
 bool PackFrames(const std::vector<FrameSize>& frames, const PackOptions& options, PackResult& out,
                 std::string& error);
 
