@@ -114,6 +114,7 @@ void Bot::Track(const Screen& screen) {
         for (auto& member : game->GetFamily()) ids.push_back(IdOf(*member));
         report_.SetMembers(ids);
         lastTurn_ = game->GetAsset("TURN");
+        result_.days = lastTurn_;
         turnSince_ = frames_;
         if (resume_) {
             result_.resumedDay = lastTurn_;
@@ -150,6 +151,7 @@ void Bot::Track(const Screen& screen) {
             taken_.clear();
             triedMembers_.clear();
             buys_ = 0;
+            fleeHome_ = false;
         }
         if (options_.maxDays > 0 && turn >= options_.maxDays) {
             Finish("day cap", "played " + std::to_string(turn) + " days");
@@ -158,7 +160,11 @@ void Bot::Track(const Screen& screen) {
     }
     if (IsScene(screen, "12")) sawNewFame_ = true;
     if (IsScene(screen, "11") || (sawNewFame_ && IsScene(screen, "0"))) {
-        if (game && game->GetMe()) result_.ending = std::to_string(game->GetMe()->GetEnding());
+        // The ending belongs to the member who climbed the last tower.
+        if (game)
+            for (auto& member : game->GetFamily())
+                if (member->GetEnding() != 0)
+                    result_.ending = IdOf(*member) + ":" + std::to_string(member->GetEnding());
         Finish("ending", "the hall of fame after day " + std::to_string(result_.days));
         return;
     }
@@ -313,7 +319,9 @@ bool Bot::Step() {
         ++ignored_[{screen.signature, lastKey_}];
     }
     lastSignature_ = screen.signature;
-    if (started_ && frames_ - turnSince_ > kStuckDayFrames) {
+    // The last tower's twenty floors, its ending and the hall of fame all come on the last day.
+    const long dayLimit = Asset("STAGE") == 6 ? kStuckDayFrames * 4 : kStuckDayFrames;
+    if (started_ && frames_ - turnSince_ > dayLimit) {
         std::string seen;
         for (const Tappable& item : screen.items) seen += " [" + item.path + "]";
         for (const std::string& text : screen.texts) seen += " '" + text.substr(0, 40) + "'";
@@ -382,6 +390,8 @@ Bot::Act Bot::Decide(const Screen& screen) {
         act = Tower(screen);
     else if (id == "8" || id == "9" || id == "13")
         act = Festival(screen);
+    else if (id == "10")
+        act = FinalAnswer(screen);
     else if (id == "4" || id == "5" || id == "7")
         act = Wait(kIdleFrames);
     else if (id == "15" && !options_.challenge)
@@ -406,8 +416,15 @@ Bot::Act Bot::Overlays(const Screen& screen) {
     order.push_back(Random(6) == 0 ? screen.Find("no", "story_menu") : screen.Find("yes", "story_menu"));
     order.push_back(screen.Find("yes", "story_menu"));
     order.push_back(screen.Find("no", "story_menu"));
-    order.push_back(screen.Find("fight"));
     order.push_back(screen.Find("continue", "story_menu"));
+    // A battle: who fights, or who runs.
+    {
+        Act act = Pick(screen, order);
+        if (act.kind != Act::NONE) return act;
+        order.clear();
+        act = Battle(screen);
+        if (act.kind != Act::NONE) return act;
+    }
     // The tower's way home is taken only by a worn-out party.
     if (const Tappable* no = screen.Find("NO", "event")) {
         const std::string home = GameState::getInstance()->GetSystemString("RETURN_TO_TOWN");

@@ -13,6 +13,9 @@
 namespace eng {
 class ApplicationProtocol;
 }
+class Character;
+class Dungeon;
+class Item;
 
 namespace autoplay {
 
@@ -32,7 +35,7 @@ struct Options {
 struct Result {
     std::string outcome;  // "ending", "game over", "day cap", "stuck", "frame cap", "not open", "quit"
     std::string detail;   // what the bot saw when it stopped
-    std::string ending;   // the ending reached ("" none)
+    std::string ending;   // the ending reached, as the climber and its ending ("DAUGHTER:1"; "" none)
     int days = 0;
     int gold = 0;
     int bestFloor = 0;
@@ -151,6 +154,34 @@ private:
     bool battlesClosed_ = false;
     std::set<std::pair<int, int>> visited_;  // the cells the hero stood on, on this floor
     int visitedFloor_ = -1;                  // the tower said its battle screen is not open yet
+
+    // ---- the tower and its battles (TowerPlay.cpp) ----
+    // What the item and skill menu is opened for.
+    struct TowerTask {
+        enum Kind { NONE, EAT, HEAL_ITEM, HEAL_SKILL, BREAK, BRIDGE } kind = NONE;
+        std::string member;  // who eats or is healed
+        std::string item;    // the item (or skill) to use
+        std::string caster;  // who casts the healing skill
+        int x = 0, y = 0;    // the cell a pickaxe or a plank is for
+    };
+    Act Battle(const Screen& screen);
+    Act TowerMenu(const Screen& screen, Dungeon* dungeon);
+    Act GoHome(const Screen& screen, const char* why);
+    Act FinalAnswer(const Screen& screen);
+    bool PlanTowerTask(Dungeon* dungeon, bool beforeBoss);
+    Item* TowerFood(const Character* member) const;
+    TowerTask task_;
+    bool taskApplied_ = false;
+    int menuPages_ = 0;
+    long battleFastTurn_ = -1;
+    std::string finalChoice_;
+    bool finalMarked_ = false;
+    std::string lastGoal_;
+    int lastGoalCell_ = -1, lastHeroCell_ = -1, heroCellNow_ = -1;  // cells of this floor
+    std::vector<int> heroTrail_;                                    // the hero's last cells, one per move
+    int dither_ = 0;         // moves in a row back to the cell of two moves ago
+    bool fleeHome_ = false;  // a lost fight was run from: out of the tower
+    std::map<const Character*, std::pair<int, int>> beatable_;  // per enemy: the state seen, its grade
 };
 
 }  // namespace autoplay
