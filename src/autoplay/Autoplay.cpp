@@ -349,6 +349,8 @@ Bot::Act Bot::Decide(const Screen& screen) {
         act = Town(screen);
     else if (id == "3")
         act = Tower(screen);
+    else if (id == "10")
+        act = FinalAnswer(screen);
     else if (id == "8" || id == "9" || id == "13")
         act = Festival(screen);
     else if (id == "4" || id == "5" || id == "7")
