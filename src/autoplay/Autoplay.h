@@ -158,6 +158,8 @@ private:
     // Festivals (FestivalPlay.cpp): the food-eating contest's walk and the card game's card.
     Act FoodMove(const Screen& screen);
     Act CardMove(const Screen& screen);
+    double CardDealValue(const Screen& screen) const;
+    std::set<int> cardPreview_;  // the opponent's cards shown before the card game began
     std::string trainee_;              // today's trainee
     int trainings_ = 0;                // training days so far
     std::string errand_;               // "equip" or "book" while the status screen or the pocket is open for it

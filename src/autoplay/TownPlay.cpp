@@ -3,7 +3,7 @@
 //
 // The plan grows the hero first: only one member climbs the last tower, and the others can be
 // trained only up to the hero's level. So the hero trains himself on most training days and
-// teaches the weakest member on every third; the purse pays for the hero's spear skills (the
+// teaches the weakest member on every fourth; the purse pays for the hero's spear skills (the
 // spear, its talent and its knowledge: the talent doubles the spear's growth per level), the best
 // weapon and armour the shop and the forge offer, their upgrades, and the potions and food the
 // tower (and the last tower, which has no way home) needs.
@@ -19,6 +19,7 @@
 #include "catalog/SkillData.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Label.h"
 #include "frame/core/GameState.h"
 #include "state/Character.h"
@@ -151,9 +152,15 @@ BookUse NextBook(GameData& game) {
     return {};
 }
 
-// Whether an unequipped piece would make nobody stronger (so it may be sold).
+// Whether an unequipped piece would make nobody stronger, or a book nobody should read (so it
+// may be sold).
 bool Useless(GameData& game, const Item& piece) {
     const ItemData* kind = piece.GetData();
+    if (kind && kind->GetType() == ItemData::TYPE_BOOK) {
+        for (auto& member : game.GetFamily())
+            if (WantsBook(*member, member.get() == game.GetMe(), kind->GetSkill())) return false;
+        return true;
+    }
     if (!kind || !kind->IsEquipment()) return false;
     for (auto& member : game.GetFamily()) {
         if (kind->GetType() == ItemData::TYPE_ARMOR) {
@@ -182,7 +189,8 @@ struct Shopping {
     bool upgrade = false;
     int cost = 0;
     bool valuable = false;  // something worth a day downtown: more than a few potions
-    bool key = false;       // a book of the hero's or a better weapon or armour for a fighter
+    bool key = false;       // a book of the hero's or a better weapon or armour for him
+    int supplies = 0;       // what the potions and food still missing cost
 };
 
 // The hero's gear to upgrade: the first weapon, then the armour.
@@ -270,6 +278,8 @@ Shopping PlanShopping(GameData& game, int gold) {
         }
         if (best.empty() || have >= target) return;
         const int need = target - have;
+        const ItemData* bestKind = Catalog()->FindItemData(best);
+        if (bestKind) plan.supplies += bestKind->GetPrice() * std::min(need, stock[best]);
         for (int n = std::min(need, stock[best]); n > 0; --n)
             if (buy(stock, plan.shop, best, n)) {
                 if (n >= 5) plan.valuable = true;
@@ -343,6 +353,23 @@ Shopping PlanShopping(GameData& game, int gold) {
         plan.valuable = plan.key = true;
         break;
     }
+    // What is left buys the others a weapon each, when it is cheap beside the purse.
+    for (Character* member : Priority(game)) {
+        if (member == hero) continue;
+        int have = CurrentAttack(*member);
+        for (Item* item : game.QueryWeaponList(member))
+            have = std::max(have, BestAttack(*member, item->GetData(), item->GetPoint(), nullptr, 0));
+        std::string pick;
+        int pickValue = have + 4;
+        for (const auto& [id, count] : stock) {
+            const ItemData* kind = Catalog()->FindItemData(id);
+            if (!kind || count <= 0 || kind->GetType() != ItemData::TYPE_WEAPON || kind->GetPrice() * 4 > budget)
+                continue;
+            const int value = BestAttack(*member, kind, kind->GetPoint1(), nullptr, 0);
+            if (value > pickValue) pick = id, pickValue = value;
+        }
+        if (!pick.empty()) buy(stock, plan.shop, pick, 1);
+    }
     for (auto it = plan.shop.begin(); it != plan.shop.end();) it = it->second > 0 ? std::next(it) : plan.shop.erase(it);
     return plan;
 }
@@ -381,7 +408,7 @@ std::vector<std::string> Bot::FamilyByLevel(bool strongestFirst, int minHpPercen
     return ids;
 }
 
-// The hero on most training days; on every third the weakest member he can teach.
+// The hero on most training days; on every fourth the weakest member he can teach.
 std::string Bot::ChooseTrainee() const {
     GameData* game = Game();
     if (!game || !game->GetMe()) return std::string();
@@ -391,7 +418,7 @@ std::string Bot::ChooseTrainee() const {
         if (member.get() != hero && member->GetHp() >= 20 && member->GetLevel() <= hero->GetLevel() &&
             (!pupil || member->GetLevel() < pupil->GetLevel()))
             pupil = member.get();
-    if (pupil && (trainings_ % 3 == 2 || hero->GetHp() < 20)) return IdOf(*pupil);
+    if (pupil && (trainings_ % 4 == 3 || hero->GetHp() < 20)) return IdOf(*pupil);
     return hero->GetHp() >= 20 ? IdOf(*hero) : (pupil ? IdOf(*pupil) : std::string());
 }
 
@@ -417,7 +444,7 @@ std::string Bot::ChoosePlan(const Screen& screen) {
     if (screen.Find("FESTIVAL", "main") && festivalTurn_ != turn && !(fought && battlesClosed_))
         plans.push_back("FESTIVAL");
     if (hero->GetHp() < 40 || tired * 2 > total) plans.push_back("REST");
-    if (turn >= 6 && turn % 8 == 4 && FamilyByLevel(true, 60).size() >= 3) plans.push_back("TOWER");
+    if (turn >= 6 && turn % 10 == 4 && FamilyByLevel(true, 60).size() >= 3) plans.push_back("TOWER");
     // Downtown for a book, a weapon or armour at once; for upgrades and supplies once a week.
     const Shopping now = PlanShopping(*game, gold);
     const Shopping wish = PlanShopping(*game, 1 << 30);
@@ -425,9 +452,10 @@ std::string Bot::ChoosePlan(const Screen& screen) {
         plans.push_back("TOWN");
     // Work for what the purse cannot pay yet: the hero's books and the fighters' gear, and the
     // last tower's supplies in the last month.
-    if (gold < 400 || (wish.key && !now.key && turn % 3 == 0) || (turn >= 150 && wish.cost > gold && turn % 2 == 0))
+    if (gold < 400 || (wish.key && !now.key && turn % 3 == 0) ||
+        (turn >= 150 && wish.supplies > gold && turn % 2 == 0))
         plans.push_back("ALBA");
-    if (turn % 15 == 5) plans.push_back("STUDY");
+    if (turn % 30 == 5) plans.push_back("STUDY");
     plans.push_back("TRAINING");
     plans.push_back("ALBA");
     plans.push_back("REST");
@@ -503,8 +531,9 @@ void Bot::LogGear() const {
             potions += item->GetCount();
         if (item->GetData()->GetType() == ItemData::TYPE_FOOD) food += item->GetCount();
     }
-    eng::log("[Autoplay] gear on day %d, %d gold, %d potions, %d food:%s", game->GetAsset("TURN"),
-             game->GetAsset("GOLD"), potions, food, line.c_str());
+    eng::log("[Autoplay] gear on day %d, %d gold, %d potions, %d food, food contests won %d, boat record %s:%s",
+             game->GetAsset("TURN"), game->GetAsset("GOLD"), potions, food, game->GetAsset("FOOD_GAME_LEVEL"),
+             game->GetTextAsset("BOAT_RECORD").c_str(), line.c_str());
 }
 
 // ---------------------------------------------------------------- errands on the main menu
@@ -824,11 +853,23 @@ Bot::Act Bot::UpgradeErrand(const Screen& screen) {
     return Pick(screen, {screen.Find("close", "upgrade_layer")});
 }
 
-// The sale: weapons and armour that would make nobody stronger.
+// The sale: weapons and armour that would make nobody stronger, and books nobody should read.
 Bot::Act Bot::SellErrand(const Screen& screen) {
     GameData* game = Game();
-    if (const Tappable* ok = screen.Find("ok", "keypad"))
+    if (const Tappable* ok = screen.Find("ok", "keypad")) {
+        // A stack's keypad starts at 0: all of it (up to 9) is typed in first.
+        bool zero = false;
+        for (const auto& [node, at] : VisibleNodes(screen.scene, "number")) {
+            (void)at;
+            auto* label = dynamic_cast<eng::Label*>(node);
+            for (eng::Node* up = node; label && up; up = up->getParent())
+                if (up->getName() == "keypad") zero = zero || label->getString() == "0";
+        }
+        if (zero)
+            if (const Tappable* nine = screen.Find("num9", "keypad"))
+                if (!Tried(screen, nine->path)) return Tap(nine);
         if (!Tried(screen, ok->path)) return Tap(ok);
+    }
     if (game && ++errandTaps_ < kErrandTapCap * 2) {
         for (const auto& item : game->GetItemList()) {
             if (!Useless(*game, *item)) continue;
