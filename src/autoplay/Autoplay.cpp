@@ -268,12 +268,12 @@ void Bot::Apply(const Act& act) {
 }
 
 bool Bot::Tick() {
-    const bool more = Step();
+    const bool more = TickWork();
     frameCpuMark_ = CpuNow();
     return more;
 }
 
-bool Bot::Step() {
+bool Bot::TickWork() {
     if (finished_) return false;
     ++frames_;
     if (touchDown_) {
@@ -388,10 +388,10 @@ Bot::Act Bot::Decide(const Screen& screen) {
         act = Town(screen);
     else if (id == "3")
         act = Tower(screen);
-    else if (id == "8" || id == "9" || id == "13")
-        act = Festival(screen);
     else if (id == "10")
         act = FinalAnswer(screen);
+    else if (id == "8" || id == "9" || id == "13")
+        act = Festival(screen);
     else if (id == "4" || id == "5" || id == "7")
         act = Wait(kIdleFrames);
     else if (id == "15" && !options_.challenge)

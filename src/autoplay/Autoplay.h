@@ -86,7 +86,7 @@ private:
         std::string said;  // the text of the box the press answers
     };
 
-    bool Step();  // Tick without its frame mark
+    bool TickWork();  // Tick without its frame mark
     template <typename Press>
     void TimeInput(Press press);
     void Finish(const std::string& outcome, const std::string& detail);
@@ -182,6 +182,37 @@ private:
     int dither_ = 0;         // moves in a row back to the cell of two moves ago
     bool fleeHome_ = false;  // a lost fight was run from: out of the tower
     std::map<const Character*, std::pair<int, int>> beatable_;  // per enemy: the state seen, its grade
+    // Town errands (TownPlay.cpp): the day's trainee; the equipment and books handed out through
+    // the status screen and the item menu; what a visit downtown buys, makes, upgrades and sells.
+    Act MainMenuErrand(const Screen& screen);
+    Act StatusErrand(const Screen& screen);
+    Act BookErrand(const Screen& screen);
+    Act ShopErrand(const Screen& screen, bool bookstore);
+    Act ForgeErrand(const Screen& screen);
+    Act UpgradeErrand(const Screen& screen);
+    Act SellErrand(const Screen& screen);
+    std::string ChooseTrainee() const;
+    void LogGear() const;
+    // Festivals (FestivalPlay.cpp): the food-eating contest's walk and the card game's card.
+    Act FoodMove(const Screen& screen);
+    Act CardMove(const Screen& screen);
+    double CardDealValue(const Screen& screen) const;
+    std::set<int> cardPreview_;  // the opponent's cards shown before the card game began
+    std::string trainee_;        // today's trainee
+    int trainings_ = 0;          // training days so far
+    std::string errand_;         // "equip" or "book" while the status screen or the pocket is open for it
+    int errandTurn_ = -1;        // the day the errands below were counted for
+    int errandTaps_ = 0;         // presses spent on errands today (a cap, so they never loop)
+    bool equipDone_ = false, bookDone_ = false;
+    std::string errandMember_;          // the member whose card was last pressed on an errand
+    std::string errandItem_;            // the item row last pressed on an errand
+    std::map<std::string, int> wants_;  // item ID -> units the visit downtown buys
+    std::map<std::string, int> books_;  // item ID -> units the bookstore sells the bot
+    std::string forgeWant_;             // an item ID the forge makes on this visit
+    int downtownTurn_ = -1;             // the day the visit was planned
+    int lastDowntown_ = -100;           // the day of the last visit
+    std::set<std::string> tradeDone_;   // the downtown screens finished on this visit
+    int shopPages_ = 0;                 // pages turned on the open trade list
 };
 
 }  // namespace autoplay

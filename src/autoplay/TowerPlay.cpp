@@ -689,8 +689,9 @@ Bot::Act Bot::Tower(const Screen& screen) {
                 if (PlanTowerTask(dungeon, true) && task_.kind != TowerTask::EAT) {
                     eng::log("[Autoplay] tower menu for %s: %s (before a fight)", task_.member.c_str(),
                              task_.item.c_str());
-                    const Tappable* menu = task_.kind == TowerTask::HEAL_SKILL ? screen.Find(task_.caster, "party")
-                                                                               : screen.Find("item", "buttons");
+                    const Tappable* menu = task_.kind == TowerTask::HEAL_SKILL
+                                               ? screen.Find(task_.caster, "party")
+                                               : screen.Find("item", "buttons");
                     Act act = Pick(screen, {menu});
                     if (act.kind != Act::NONE) return act;
                 }
