@@ -20,7 +20,7 @@ namespace autoplay {
 struct Options {
     unsigned int seed = 1;
     bool challenge = false;    // a challenger's climb instead of a story run
-    int maxDays = 0;           // stop after this many days (0: play the whole run)
+    int maxDays = 0;           // stop after this many days, or in a challenge on this floor (0: play on)
     long frameCap = 0;         // the global cap on frames (0: a cap fitting the run)
     int decisionFrames = 900;  // frames one screen may stay unchanged before the bot tries another way
     double monkey = 0.0;       // share of decisions that press anything visible (the soak's monkey)
@@ -30,7 +30,7 @@ struct Options {
 
 // How a run ended.
 struct Result {
-    std::string outcome;  // "ending", "game over", "day cap", "stuck", "frame cap", "not open", "quit"
+    std::string outcome;  // "ending", "game over", "day cap", "floor cap", "stuck", "frame cap", "quit"
     std::string detail;   // what the bot saw when it stopped
     std::string ending;   // the ending reached ("" none)
     int days = 0;
@@ -44,7 +44,9 @@ struct Result {
     std::map<std::string, double> slowestFrame;   // per scene ID, in seconds
     std::map<std::string, double> slowestSwitch;  // the frames that built that scene
     std::vector<std::string> notes;               // screens that were not open yet, faults seen
-    bool ok() const { return outcome == "ending" || outcome == "day cap"; }
+    // A challenge climb ends in game over as a rule: that, its floor cap and the conquest are its ends.
+    bool ok() const { return outcome == "ending" || outcome == "day cap" || outcome == "floor cap" || climbEnd; }
+    bool climbEnd = false;  // a challenge climb that ended at its game over
 };
 
 // Plays the game as a player would: it reads the running scene (its buttons, texts and visible
@@ -142,6 +144,40 @@ private:
     bool battlesClosed_ = false;
     std::set<std::pair<int, int>> visited_;  // the cells the hero stood on, on this floor
     int visitedFloor_ = -1;                  // the tower said its battle screen is not open yet
+
+    // ---- the challenge climb (ChallengePlay.cpp)
+    struct ClimbState {
+        bool continued = false;      // the title's continue was pressed: the climb goes on from a save
+        int floor = 0;               // LAST_FLOOR of the floor being played (0: none yet)
+        const void* scene = nullptr; // the scene of that floor
+        int resumedFloor = -1;       // the floor of the save the climb went on from (-1: a new climb)
+        int floorsEntered = 0;       // floors entered after the first
+        int saves = 0, redBoxes = 0, redBoxRewards = 0, warps = 0, shopping = 0;
+        int won = 0, ran = 0, potions = 0, meals = 0;
+        bool sawGameOver = false, sawCleared = false;
+        // On this floor.
+        bool saved = false, shopped = false, warpSeen = false, redBoxAnswered = false;
+        int redBoxItemsBefore = -1;  // the reward items held when YES was pressed
+        std::string itemPlan;        // "heal" or "eat": the item menu is open for it
+        bool itemUsed = false;
+        int itemPages = 0;
+        int basketCost = 0;
+        std::set<std::string> refused;  // item plans that failed on this floor
+        std::set<std::pair<int, int>> visited;
+    };
+    Act Challenge(const Screen& screen);
+    Act ChallengeTitle(const Screen& screen);
+    Act ChallengeSelect(const Screen& screen);
+    Act Climb(const Screen& screen);
+    Act ClimbPrompt(const Screen& screen);
+    Act ClimbBattle(const Screen& screen);
+    Act ClimbItems(const Screen& screen);
+    Act ClimbDowntown(const Screen& screen);
+    Act ClimbWarp(const Screen& screen);
+    Act ClimbFloor(const Screen& screen);
+    void TrackChallenge(const Screen& screen);
+    std::string ChallengeSummary() const;
+    ClimbState climb_;
 };
 
 }  // namespace autoplay
