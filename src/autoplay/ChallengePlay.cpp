@@ -30,6 +30,7 @@ namespace {
 
 constexpr int kHealBelowPercent = 45;  // a potion below this share of the hit points
 constexpr int kEatBelowPercent = 25;   // a meal below this share of the belly
+constexpr int kEatNearToiletPercent = 65;  // the same with a toilet in reach
 constexpr int kFightMarginPercent = 30;  // a fight is sought when this share of HP is left after it
 constexpr int kSeekEnemyDistance = 4;    // how far the bot walks for a fight it expects to win
 constexpr int kThreatDistance = 99;  // an unbeatable enemy this near makes the bot walk cell by cell
@@ -409,7 +410,7 @@ Bot::Act Bot::ClimbFloor(const Screen& screen) {
         for (eng::Node* child : climb->GetObjectNode()->getChildren())
             if (auto* unit = dynamic_cast<Unit*>(child); unit && unit->GetData() && grid->IsInside(unit->GetMapX(), unit->GetMapY())) {
                 const std::string uid = unit->GetData()->GetUnitID();
-                rows[unit->GetMapY()][unit->GetMapX()] = uid == "ENEMY" ? 'e' : uid == "ENEMY2" ? 'E' : uid == "ENEMY3" ? 'X' : uid == "STAIR" ? 'S' : uid[0];
+                rows[unit->GetMapY()][unit->GetMapX()] = uid == "ENEMY" ? 'e' : uid == "ENEMY2" ? 'E' : uid == "ENEMY3" ? 'X' : uid == "STAIR" ? 'S' : uid == "TOILET" ? 'W' : uid[0];
             }
         rows[hy][hx] = '@';
         std::string map;
@@ -418,9 +419,15 @@ Bot::Act Bot::ClimbFloor(const Screen& screen) {
     }
     climb_.visited.insert({hx, hy});
 
+    // A meal may upset the belly, and only a toilet settles it: with one in reach the bot eats early.
+    bool toilet = false;
+    for (eng::Node* child : climb->GetObjectNode()->getChildren())
+        if (auto* unit = dynamic_cast<Unit*>(child); unit && unit->GetData() && unit->GetData()->GetUnitID() == "TOILET")
+            toilet = toilet || screen.Find("tile_" + std::to_string(unit->GetMapX()) + "_" + std::to_string(unit->GetMapY()), "tiles");
     // Potions and meals first, from the item menu.
     const bool wounded = HpPercent(*me) < kHealBelowPercent && Holding(Heals) > 0;
-    const bool hungry = BellyPercent(*me) < kEatBelowPercent && Holding(Feeds) > 0 && !me->IsDung();
+    const bool hungry = BellyPercent(*me) < (toilet ? kEatNearToiletPercent : kEatBelowPercent) &&
+                        Holding(Feeds) > 0 && !me->IsDung();
     for (const char* plan : {"heal", "eat"}) {
         const bool need = std::string(plan) == "heal" ? wounded : hungry;
         if (!need || climb_.refused.count(plan)) continue;
@@ -479,6 +486,11 @@ Bot::Act Bot::ClimbFloor(const Screen& screen) {
     const auto add = [&](const Tappable* t) {
         if (t) order.push_back(t);
     };
+    // A full belly of dung ends the climb 66 steps after it began: the toilet before anything, or
+    // without one the stair, towards a floor that has one.
+    if (me->IsDung())
+        for (const Seen& s : units)
+            if (id(s.unit) == (toilet ? "TOILET" : "STAIR")) add(tile(s.unit->GetMapX(), s.unit->GetMapY()));
     // A fight next door that leaves enough standing: its experience is the climb's growth.
     for (const Seen& s : units)
         if (type(s.unit) == UnitData::TYPE_ENEMY && s.distance == 1 && winnable(s.unit, kFightMarginPercent))
@@ -562,6 +574,13 @@ Bot::Act Bot::ClimbFloor(const Screen& screen) {
         if (id(s.unit) == "STAIR") stairs.push_back(tile(s.unit->GetMapX(), s.unit->GetMapY()));
     for (const Tappable* t : stairs)
         if (t) order.insert(order.begin(), t);
+    if (me->IsDung() && !toilet)
+        for (const Tappable* t : stairs)
+            if (t) order.insert(order.begin(), t);
+    if (me->IsDung())
+        for (const Seen& s : units)
+            if (id(s.unit) == "TOILET" && tile(s.unit->GetMapX(), s.unit->GetMapY()))
+                order.insert(order.begin(), tile(s.unit->GetMapX(), s.unit->GetMapY()));
     const Tappable* goal = nullptr;
     for (const Tappable* t : order)
         if (!Tried(screen, t->path) && nearestThreat(cellOf(t)) >= 2) {
