@@ -35,8 +35,8 @@ constexpr int kFightMarginPercent = 30;  // a fight is sought when this share of
 constexpr int kSeekEnemyDistance = 4;    // how far the bot walks for a fight it expects to win
 constexpr int kThreatDistance = 99;  // an unbeatable enemy this near makes the bot walk cell by cell
 constexpr int kMaxItemPages = 6;
-constexpr int kShopFood = 3;     // meals bought at one visit, at most
-constexpr int kShopPotions = 2;  // potions bought at one visit, at most
+constexpr int kShopFood = 5;     // meals bought at one visit, at most
+constexpr int kShopPotions = 8;  // potions bought at one visit, at most (the next shop is 30 floors up)
 const char* const kRedBoxItems[] = {"ITEM2", "ITEM9", "FOOD7"};
 
 ::Challenge* ClimbOf(const Screen& screen) {
@@ -263,7 +263,7 @@ Bot::Act Bot::ClimbBattle(const Screen& screen) {
     const Character* me = layer->GetFighter();
     const Character* enemy = layer->GetEnemy();
     // One challenger: the battle picked it. A fight it cannot win is run from while it can run.
-    if (me && enemy && HpAfterFight(*me, *enemy) <= 0) {
+    if (me && enemy && HpAfterFight(*me, *enemy) * 10 <= me->GetHpMax()) {
         Act act = Pick(screen, {screen.Find("run", "battle")});
         if (act.kind != Act::NONE) {
             ++climb_.ran;
