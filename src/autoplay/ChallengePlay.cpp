@@ -375,13 +375,16 @@ Bot::Act Bot::ClimbDowntown(const Screen& screen) {
 }
 
 Bot::Act Bot::ClimbWarp(const Screen& screen) {
-    // The highest floor reached above this one; CANCEL when the board offers none.
+    // The highest floor reached above this one whose common enemies (level (floor + 3) / 4) are at
+    // most one level above the challenger; CANCEL when the board offers none.
     climb_.warpSeen = true;
+    const Character* me = Challenger();
+    const int highest = me ? 4 * me->GetLevel() + 4 : 0;
     const Tappable* best = nullptr;
     int bestFloor = climb_.floor;
     for (const Tappable* button : screen.FindPrefix("floor", "warp")) {
         int f = 0;
-        if (std::sscanf(button->name.c_str(), "floor%d", &f) == 1 && f > bestFloor) {
+        if (std::sscanf(button->name.c_str(), "floor%d", &f) == 1 && f > bestFloor && f <= highest) {
             best = button;
             bestFloor = f;
         }

@@ -10,6 +10,7 @@
 #include "frame/CommandLine.h"
 #include "catalog/GameSystem.h"
 #include "frame/core/GameState.h"
+#include "state/Character.h"
 #include "state/GameData.h"
 #include "support/GameHarness.h"
 
@@ -155,7 +156,16 @@ TEST(Autoplay, ClimbsTheChallengeWarpsUpAndContinuesTheSavedClimb) {
     options.challenge = true;
     options.maxDays = 59;  // in a challenge: stop on reaching this floor
     autoplay::Bot bot(options);
-    Play(bot, 20000);
+    // The bot warps only as high as its challenger can fight (floor 59's enemies are level 15): the
+    // challenger is grown to level 14 as the climb begins.
+    for (int i = 0; i < 20000 && !bot.Finished(); ++i) {
+        Play(bot, 1);
+        GameData* run = GameState::getGame();
+        if (run && run->GetAsset("GAME_MODE") == 1 && !run->GetDungeonInfo().party.empty()) {
+            Character* me = run->GetDungeonInfo().party.front();
+            if (me->GetLevel() < 14) me->AddExp(1300);
+        }
+    }
     ASSERT_TRUE(bot.Finished()) << bot.SummaryLine();
     EXPECT_EQ(bot.GetResult().outcome, "floor cap") << bot.SummaryLine();
     EXPECT_TRUE(bot.GetResult().ok());
@@ -169,7 +179,8 @@ TEST(Autoplay, ClimbsTheChallengeWarpsUpAndContinuesTheSavedClimb) {
     EXPECT_NE(bot.SummaryLine().find("warps 1,"), std::string::npos) << bot.SummaryLine();
     EXPECT_TRUE(std::filesystem::exists(game.dataDir() + "game99.sav"));
 
-    // The continued climb stands on floor 1's save point again and takes the board up once more.
+    // The continued climb stands on floor 1's save point again with the level it was saved with,
+    // and takes the board up once more.
     GameState::getInstance()->NextScene(0);
     ASSERT_TRUE(game.WaitForScene("0"));
     autoplay::Bot again(options);
