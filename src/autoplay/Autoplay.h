@@ -45,7 +45,9 @@ struct Result {
     std::map<std::string, double> slowestSwitch;  // the frames that built that scene
     std::vector<std::string> notes;               // screens that were not open yet, faults seen
     // A challenge climb ends in game over as a rule: that, its floor cap and the conquest are its ends.
-    bool ok() const { return outcome == "ending" || outcome == "day cap" || outcome == "floor cap" || climbEnd; }
+    bool ok() const {
+        return outcome == "ending" || outcome == "day cap" || outcome == "floor cap" || climbEnd;
+    }
     bool climbEnd = false;  // a challenge climb that ended at its game over
 };
 
@@ -147,13 +149,13 @@ private:
 
     // ---- the challenge climb (ChallengePlay.cpp)
     struct ClimbState {
-        bool continued = false;      // the title's continue was pressed: the climb goes on from a save
-        int floor = 0;               // LAST_FLOOR of the floor being played (0: none yet)
-        const void* scene = nullptr; // the scene of that floor
-        int resumedFloor = -1;       // the floor of the save the climb went on from (-1: a new climb)
-        int floorsEntered = 0;       // floors entered after the first
+        bool continued = false;       // the title's continue was pressed: the climb goes on from a save
+        int floor = 0;                // LAST_FLOOR of the floor being played (0: none yet)
+        const void* scene = nullptr;  // the scene of that floor
+        int resumedFloor = -1;        // the floor of the save the climb went on from (-1: a new climb)
+        int floorsEntered = 0;        // floors entered after the first
         int saves = 0, redBoxes = 0, redBoxRewards = 0, warps = 0, shopping = 0;
-        int won = 0, ran = 0, potions = 0, meals = 0;
+        int fights = 0, ran = 0, potions = 0, meals = 0;
         bool sawGameOver = false, sawCleared = false;
         // On this floor.
         bool saved = false, shopped = false, warpSeen = false, redBoxAnswered = false;

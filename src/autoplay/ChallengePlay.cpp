@@ -23,17 +23,17 @@
 #include "state/Character.h"
 #include "state/GameData.h"
 #include "state/Item.h"
+#include "ui/WidgetBuilder.h"
 
 namespace autoplay {
 
 namespace {
 
-constexpr int kHealBelowPercent = 45;  // a potion below this share of the hit points
-constexpr int kEatBelowPercent = 25;   // a meal below this share of the belly
+constexpr int kHealBelowPercent = 45;      // a potion below this share of the hit points
+constexpr int kEatBelowPercent = 25;       // a meal below this share of the belly
 constexpr int kEatNearToiletPercent = 65;  // the same with a toilet in reach
-constexpr int kFightMarginPercent = 30;  // a fight is sought when this share of HP is left after it
-constexpr int kSeekEnemyDistance = 4;    // how far the bot walks for a fight it expects to win
-constexpr int kThreatDistance = 99;  // an unbeatable enemy this near makes the bot walk cell by cell
+constexpr int kFightMarginPercent = 30;    // a fight is sought when this share of HP is left after it
+constexpr int kSeekEnemyDistance = 4;      // how far the bot walks for a fight it expects to win
 constexpr int kMaxItemPages = 6;
 constexpr int kShopFood = 5;     // meals bought at one visit, at most
 constexpr int kShopPotions = 8;  // potions bought at one visit, at most (the next shop is 30 floors up)
@@ -91,7 +91,7 @@ int RedBoxItemsHeld() {
 }
 
 std::string RowText(const Tappable& row) {
-    auto* label = dynamic_cast<eng::Label*>(row.node->getChildByTag(100));
+    auto* label = dynamic_cast<eng::Label*>(row.node->getChildByTag(TEXT_LABEL_TAG));
     return label ? label->getString() : std::string();
 }
 
@@ -155,17 +155,16 @@ std::string Bot::ChallengeSummary() const {
     const std::string who = me ? IdOf(*me) : std::string("-");
     const int level = result_.levels.empty() ? (me ? me->GetLevel() : 0) : result_.levels.front();
     char line[640];
-    std::snprintf(line, sizeof line,
-                  "autoplay: seed %u challenge %s, floor %d best %d, %d floors entered, level %d, gold %d, "
-                  "saves %d, red boxes %d paid %d, warps %d, shops %d, fights %d ran %d, potions %d meals %d, "
-                  "%.1f s (%ld frames)%s, %s: %s",
-                  options_.seed, who.c_str(), climb_.floor, result_.bestFloor, climb_.floorsEntered, level,
-                  result_.gold, climb_.saves, climb_.redBoxes, climb_.redBoxRewards, climb_.warps,
-                  climb_.shopping, climb_.won, climb_.ran, climb_.potions, climb_.meals, result_.seconds,
-                  result_.frames,
-                  climb_.resumedFloor >= 0 ? (", resumed on floor " + std::to_string(climb_.resumedFloor)).c_str()
-                                           : "",
-                  result_.outcome.c_str(), result_.detail.c_str());
+    std::snprintf(
+        line, sizeof line,
+        "autoplay: seed %u challenge %s, floor %d best %d, %d floors entered, level %d, gold %d, "
+        "saves %d, red boxes %d paid %d, warps %d, shops %d, fights %d ran %d, potions %d meals %d, "
+        "%.1f s (%ld frames)%s, %s: %s",
+        options_.seed, who.c_str(), climb_.floor, result_.bestFloor, climb_.floorsEntered, level,
+        result_.gold, climb_.saves, climb_.redBoxes, climb_.redBoxRewards, climb_.warps, climb_.shopping,
+        climb_.fights, climb_.ran, climb_.potions, climb_.meals, result_.seconds, result_.frames,
+        climb_.resumedFloor >= 0 ? (", resumed on floor " + std::to_string(climb_.resumedFloor)).c_str() : "",
+        result_.outcome.c_str(), result_.detail.c_str());
     return line;
 }
 
@@ -219,11 +218,13 @@ Bot::Act Bot::Climb(const Screen& screen) {
     if (screen.Shows("downtown_holder")) return ClimbDowntown(screen);
     if (screen.Shows("warp")) return ClimbWarp(screen);
     if (screen.Shows("status_layer")) return Pick(screen, {screen.Find("close", "status_layer")});
-    if (screen.Shows("item_menu") && (screen.Find("close", "item_menu") || screen.Find("cancel", "item_menu")))
+    if (screen.Shows("item_menu") &&
+        (screen.Find("close", "item_menu") || screen.Find("cancel", "item_menu")))
         return ClimbItems(screen);
     if (climb->GetMode() == Dungeon::MODE_MAP && !climb->IsMoving()) return ClimbFloor(screen);
     // A cell choice (the pickaxe, the raft) the bot did not ask for.
-    if (climb->GetMode() >= Dungeon::MODE_SELECT_WALL) return Pick(screen, {screen.Find("cancel", "buttons")});
+    if (climb->GetMode() >= Dungeon::MODE_SELECT_WALL)
+        return Pick(screen, {screen.Find("cancel", "buttons")});
     return Wait(kIdleFrames);  // walking, or the floor on its way
 }
 
@@ -270,11 +271,11 @@ Bot::Act Bot::ClimbBattle(const Screen& screen) {
             return act;
         }
     }
-    ++climb_.won;
+    ++climb_.fights;
     if (me && enemy)
-        eng::log("[Autoplay] floor %d: fight, HP %d/%d against %s level %d HP %d, expected to keep %d", climb_.floor,
-                 me->GetHp(), me->GetHpMax(), IdOf(*enemy).c_str(), enemy->GetLevel(), enemy->GetHp(),
-                 HpAfterFight(*me, *enemy));
+        eng::log("[Autoplay] floor %d: fight, HP %d/%d against %s level %d HP %d, expected to keep %d",
+                 climb_.floor, me->GetHp(), me->GetHpMax(), IdOf(*enemy).c_str(), enemy->GetLevel(),
+                 enemy->GetHp(), HpAfterFight(*me, *enemy));
     return Tap(fight);
 }
 
@@ -306,8 +307,9 @@ Bot::Act Bot::ClimbItems(const Screen& screen) {
         const auto* item = static_cast<const Item*>(row->node->getUserData());
         const ItemData* data = item ? item->GetData() : nullptr;
         if (!(heal ? Heals(data) : Feeds(data))) continue;
-        const long score = heal ? (data->GetPoint1() >= missing ? 100000 - data->GetPoint1() : data->GetPoint1())
-                                : 1000L * (100 - data->GetPoint2()) + data->GetPoint1();
+        const long score =
+            heal ? (data->GetPoint1() >= missing ? 100000 - data->GetPoint1() : data->GetPoint1())
+                 : 1000L * (100 - data->GetPoint2()) + data->GetPoint1();
         if (!best || score > bestScore) {
             best = row;
             bestScore = score;
@@ -328,7 +330,8 @@ Bot::Act Bot::ClimbDowntown(const Screen& screen) {
     GameData* game = Game();
     const int gold = Asset("GOLD");
     for (const char* layer : {"sell_layer", "forge_layer", "upgrade_layer"})
-        if (screen.Shows(layer)) return Pick(screen, {screen.Find("close", layer), screen.Find("ok", "keypad")});
+        if (screen.Shows(layer))
+            return Pick(screen, {screen.Find("close", layer), screen.Find("ok", "keypad")});
     if (screen.Shows("shop_layer")) {
         if (!climb_.shopped && game) {
             // Food and potions into the basket while the purse holds them, then buy.
@@ -406,14 +409,21 @@ Bot::Act Bot::ClimbFloor(const Screen& screen) {
     if (climb_.visited.empty()) {
         // The floor as first seen, into the log: walls, the hero, and one letter per object.
         BattleMap* grid = climb->GetBattleMap();
-        std::vector<std::string> rows(static_cast<size_t>(grid->GetHeight()), std::string(static_cast<size_t>(grid->GetWidth()), '.'));
+        std::vector<std::string> rows(static_cast<size_t>(grid->GetHeight()),
+                                      std::string(static_cast<size_t>(grid->GetWidth()), '.'));
         for (int y = 0; y < grid->GetHeight(); ++y)
             for (int x = 0; x < grid->GetWidth(); ++x)
                 if (grid->GetMoveCostOfLand(x, y) == BattleMap::kBlocked) rows[y][x] = '#';
         for (eng::Node* child : climb->GetObjectNode()->getChildren())
-            if (auto* unit = dynamic_cast<Unit*>(child); unit && unit->GetData() && grid->IsInside(unit->GetMapX(), unit->GetMapY())) {
+            if (auto* unit = dynamic_cast<Unit*>(child);
+                unit && unit->GetData() && grid->IsInside(unit->GetMapX(), unit->GetMapY())) {
                 const std::string uid = unit->GetData()->GetUnitID();
-                rows[unit->GetMapY()][unit->GetMapX()] = uid == "ENEMY" ? 'e' : uid == "ENEMY2" ? 'E' : uid == "ENEMY3" ? 'X' : uid == "STAIR" ? 'S' : uid == "TOILET" ? 'W' : uid[0];
+                rows[unit->GetMapY()][unit->GetMapX()] = uid == "ENEMY"    ? 'e'
+                                                         : uid == "ENEMY2" ? 'E'
+                                                         : uid == "ENEMY3" ? 'X'
+                                                         : uid == "STAIR"  ? 'S'
+                                                         : uid == "TOILET" ? 'W'
+                                                                           : uid[0];
             }
         rows[hy][hx] = '@';
         std::string map;
@@ -425,8 +435,11 @@ Bot::Act Bot::ClimbFloor(const Screen& screen) {
     // A meal may upset the belly, and only a toilet settles it: with one in reach the bot eats early.
     bool toilet = false;
     for (eng::Node* child : climb->GetObjectNode()->getChildren())
-        if (auto* unit = dynamic_cast<Unit*>(child); unit && unit->GetData() && unit->GetData()->GetUnitID() == "TOILET")
-            toilet = toilet || screen.Find("tile_" + std::to_string(unit->GetMapX()) + "_" + std::to_string(unit->GetMapY()), "tiles");
+        if (auto* unit = dynamic_cast<Unit*>(child);
+            unit && unit->GetData() && unit->GetData()->GetUnitID() == "TOILET")
+            toilet = toilet || screen.Find("tile_" + std::to_string(unit->GetMapX()) + "_" +
+                                               std::to_string(unit->GetMapY()),
+                                           "tiles");
     // Potions and meals first, from the item menu.
     const bool wounded = HpPercent(*me) < kHealBelowPercent && Holding(Heals) > 0;
     const bool hungry = BellyPercent(*me) < (toilet ? kEatNearToiletPercent : kEatBelowPercent) &&
@@ -452,7 +465,8 @@ Bot::Act Bot::ClimbFloor(const Screen& screen) {
         if (!unit || unit == hero || !unit->IsLive() || !unit->GetData() || !unit->isVisible()) continue;
         units.push_back({unit, std::abs(unit->GetMapX() - hx) + std::abs(unit->GetMapY() - hy)});
     }
-    std::stable_sort(units.begin(), units.end(), [](const Seen& a, const Seen& b) { return a.distance < b.distance; });
+    std::stable_sort(units.begin(), units.end(),
+                     [](const Seen& a, const Seen& b) { return a.distance < b.distance; });
     // Standing on the save point: the climb was saved here (or loaded here).
     for (const Seen& s : units)
         if (s.distance == 0 && s.unit->GetData()->GetUnitID() == "SAVE_POINT" && !climb_.saved) {
@@ -501,13 +515,15 @@ Bot::Act Bot::ClimbFloor(const Screen& screen) {
     // The rest floor's places, each once a visit: the save point, downtown with gold, the warp board.
     for (const Seen& s : units) {
         const std::string what = id(s.unit);
-        if ((what == "SAVE_POINT" && !climb_.saved) || (what == "TOWN" && !climb_.shopped && Asset("GOLD") >= 20) ||
+        if ((what == "SAVE_POINT" && !climb_.saved) ||
+            (what == "TOWN" && !climb_.shopped && Asset("GOLD") >= 20) ||
             (what == "WARP" && !climb_.warpSeen))
             add(tile(s.unit->GetMapX(), s.unit->GetMapY()));
     }
     // What lies about: the red box, gold, pouches, keys, treasure.
     for (const Seen& s : units)
-        if (id(s.unit) == "RED_BOX" && !climb_.redBoxAnswered) add(tile(s.unit->GetMapX(), s.unit->GetMapY()));
+        if (id(s.unit) == "RED_BOX" && !climb_.redBoxAnswered)
+            add(tile(s.unit->GetMapX(), s.unit->GetMapY()));
     for (const Seen& s : units)
         if ((type(s.unit) == UnitData::TYPE_ITEM || id(s.unit) == "GOLD" || id(s.unit) == "TREASURE") &&
             id(s.unit) != "RED_BOX")
@@ -533,7 +549,8 @@ Bot::Act Bot::ClimbFloor(const Screen& screen) {
     for (const Seen& s : units)
         if (id(s.unit) == "FAKE_STAIR") add(tile(s.unit->GetMapX(), s.unit->GetMapY()));
     for (const Seen& s : units)
-        if (type(s.unit) == UnitData::TYPE_ENEMY && s.distance == 1) add(tile(s.unit->GetMapX(), s.unit->GetMapY()));
+        if (type(s.unit) == UnitData::TYPE_ENEMY && s.distance == 1)
+            add(tile(s.unit->GetMapX(), s.unit->GetMapY()));
     // The hero's own cell is no way anywhere.
     const Tappable* here = tile(hx, hy);
     order.erase(std::remove(order.begin(), order.end(), here), order.end());
@@ -549,16 +566,18 @@ Bot::Act Bot::ClimbFloor(const Screen& screen) {
         const auto ca = cellOf(a), cb = cellOf(b);
         const bool va = climb_.visited.count(ca) > 0, vb = climb_.visited.count(cb) > 0;
         if (va != vb) return !va;
-        return std::abs(ca.first - hx) + std::abs(ca.second - hy) > std::abs(cb.first - hx) + std::abs(cb.second - hy);
+        return std::abs(ca.first - hx) + std::abs(ca.second - hy) >
+               std::abs(cb.first - hx) + std::abs(cb.second - hy);
     });
     tiles.erase(std::remove(tiles.begin(), tiles.end(), here), tiles.end());
     order.insert(order.end(), tiles.begin(), tiles.end());
 
-    // An enemy the challenger cannot beat catches it by stepping onto its cell: near one, the bot
-    // walks one cell at a time, onto cells no such enemy can reach in its next step.
+    // An enemy the challenger cannot beat catches it by stepping onto its cell, from wherever it
+    // is on the floor: with one about, the bot walks one cell at a time, onto cells no such enemy
+    // can reach in its next step.
     std::vector<std::pair<int, int>> threats;
     for (const Seen& s : units)
-        if (type(s.unit) == UnitData::TYPE_ENEMY && s.distance <= kThreatDistance && !winnable(s.unit, 10))
+        if (type(s.unit) == UnitData::TYPE_ENEMY && !winnable(s.unit, 10))
             threats.push_back({s.unit->GetMapX(), s.unit->GetMapY()});
     if (threats.empty()) {
         Act act = Pick(screen, order);
@@ -604,7 +623,8 @@ Bot::Act Bot::ClimbFloor(const Screen& screen) {
             const auto [x, y] = queue[i];
             for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                 const std::pair<int, int> next{x + dx, y + dy};
-                if (far.count(next) || (!open.count(next) && next != std::pair{hx, hy}) || blocked.count(next))
+                if (far.count(next) || (!open.count(next) && next != std::pair{hx, hy}) ||
+                    blocked.count(next))
                     continue;
                 far[next] = far[{x, y}] + 1;
                 queue.push_back(next);

@@ -232,7 +232,8 @@ void DownTownLayer::SetChallenge(eng::Node* challenge, const Background& backgro
 }
 
 void DownTownLayer::SetBackCaption(const char* key) {
-    auto* label = backButton_ ? dynamic_cast<eng::Label*>(backButton_->getChildByTag(TEXT_LABEL_TAG)) : nullptr;
+    auto* label =
+        backButton_ ? dynamic_cast<eng::Label*>(backButton_->getChildByTag(TEXT_LABEL_TAG)) : nullptr;
     if (!label) return;
     label->setString(SystemText(key));
     // The caption's room beside the icon, as the command button lays it out.
