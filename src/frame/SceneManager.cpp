@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "catalog/JsonRead.h"
 #include "challenge/Challenge.h"
 #include "challenge/ChallengeCharacter.h"
 #include "challenge/FameHall.h"
@@ -29,9 +30,9 @@ void SceneManager::RegisterScenes() {
         {SCENE_LOADING, [](const Json::Value&) { return LoadingScene::createScene(); }},
         {SCENE_MOVE,
          [](const Json::Value& p) {
-             const int next = p.isObject() && p["NEXT_SCENE"].isInt() ? p["NEXT_SCENE"].asInt() : SCENE_TITLE;
-             const std::string text = p.isObject() && p["TEXT"].isString() ? p["TEXT"].asString() : "";
-             return MoveScene::createScene(next, text);
+             const Json::Value& next = JsonMember(p, "NEXT_SCENE");
+             const std::string text = JsonIsText(JsonMember(p, "TEXT")) ? JsonText(p, "TEXT") : "";
+             return MoveScene::createScene(next.isNumeric() ? JsonInt(next) : SCENE_TITLE, text);
          }},
         {SCENE_FOOD_EATING, [](const Json::Value&) { return FoodEating::scene(); }},
         {SCENE_BOAT_RACE, [](const Json::Value&) { return BoatRace::scene(); }},
