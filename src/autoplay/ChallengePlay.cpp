@@ -136,6 +136,15 @@ void Bot::TrackChallenge(const Screen& screen) {
             return;
         }
     }
+    // The selection's OK could not build the tower: it says so, and the climb cannot begin.
+    if (!started_ && IsScene(screen, "15") && screen.Shows("warning")) {
+        const std::string closed = GameState::getInstance()->GetSystemString("NOT_OPEN_YET");
+        if (!closed.empty() && screen.ShowsText(closed)) {
+            result_.notes.push_back("the challenge tower could not be built");
+            Finish("not open", "the challenge tower could not be built");
+            return;
+        }
+    }
     if (started_ && IsScene(screen, "0")) {
         const std::string where = "floor " + std::to_string(climb_.floor);
         if (climb_.sawCleared) {
