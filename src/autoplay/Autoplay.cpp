@@ -122,13 +122,7 @@ void Bot::Track(const Screen& screen) {
         }
     }
     if (options_.challenge) {
-        // The climb itself (scene 14) may not be open yet: the selection then says so.
-        if (IsScene(screen, "14")) started_ = true;
-        if ((IsScene(screen, "15") || IsScene(screen, "0")) &&
-            (screen.Shows("warning") || screen.Shows("unavailable"))) {
-            result_.notes.push_back("the challenge climb is not open yet");
-            Finish("not open", "the challenge climb (scene 14) is not open yet");
-        }
+        TrackChallenge(screen);
         return;
     }
     if (!started_) return;
@@ -379,6 +373,10 @@ void Bot::AfterFrame() {
 // ---------------------------------------------------------------- decisions
 
 Bot::Act Bot::Decide(const Screen& screen) {
+    if (options_.challenge) {
+        Act own = Challenge(screen);
+        if (own.kind != Act::NONE) return own;
+    }
     Act act = Overlays(screen);
     if (act.kind != Act::NONE) return act;
     const std::string& id = screen.sceneId;
@@ -438,6 +436,7 @@ Bot::Act Bot::Overlays(const Screen& screen) {
 // ---------------------------------------------------------------- a whole run
 
 std::string Bot::SummaryLine() const {
+    if (options_.challenge) return ChallengeSummary();
     std::string levels;
     for (int level : result_.levels) levels += (levels.empty() ? "" : "/") + std::to_string(level);
     char line[512];

@@ -23,7 +23,7 @@ namespace autoplay {
 struct Options {
     unsigned int seed = 1;
     bool challenge = false;    // a challenger's climb instead of a story run
-    int maxDays = 0;           // stop after this many days (0: play the whole run)
+    int maxDays = 0;           // stop after this many days, or in a challenge on this floor (0: play on)
     long frameCap = 0;         // the global cap on frames (0: a cap fitting the run)
     int decisionFrames = 900;  // frames one screen may stay unchanged before the bot tries another way
     double monkey = 0.0;       // share of decisions that press anything visible (the soak's monkey)
@@ -33,7 +33,7 @@ struct Options {
 
 // How a run ended.
 struct Result {
-    std::string outcome;  // "ending", "game over", "day cap", "stuck", "frame cap", "not open", "quit"
+    std::string outcome;  // "ending", "game over", "day cap", "floor cap", "stuck", "frame cap", "quit"
     std::string detail;   // what the bot saw when it stopped
     std::string ending;   // the ending reached, as the climber and its ending ("DAUGHTER:1"; "" none)
     int days = 0;
@@ -50,7 +50,11 @@ struct Result {
     std::map<std::string, double> slowestFrameCpu;
     std::map<std::string, double> slowestSwitchCpu;
     std::vector<std::string> notes;  // screens that were not open yet, faults seen
-    bool ok() const { return outcome == "ending" || outcome == "day cap"; }
+    // A challenge climb ends in game over as a rule: that, its floor cap and the conquest are its ends.
+    bool ok() const {
+        return outcome == "ending" || outcome == "day cap" || outcome == "floor cap" || climbEnd;
+    }
+    bool climbEnd = false;  // a challenge climb that ended at its game over
 };
 
 // Plays the game as a player would: it reads the running scene (its buttons, texts and visible
@@ -213,6 +217,39 @@ private:
     int lastDowntown_ = -100;           // the day of the last visit
     std::set<std::string> tradeDone_;   // the downtown screens finished on this visit
     int shopPages_ = 0;                 // pages turned on the open trade list
+    // ---- the challenge climb (ChallengePlay.cpp)
+    struct ClimbState {
+        bool continued = false;       // the title's continue was pressed: the climb goes on from a save
+        int floor = 0;                // LAST_FLOOR of the floor being played (0: none yet)
+        const void* scene = nullptr;  // the scene of that floor
+        int resumedFloor = -1;        // the floor of the save the climb went on from (-1: a new climb)
+        int floorsEntered = 0;        // floors entered after the first
+        int saves = 0, redBoxes = 0, redBoxRewards = 0, warps = 0, shopping = 0;
+        int fights = 0, ran = 0, potions = 0, meals = 0;
+        bool sawGameOver = false, sawCleared = false;
+        // On this floor.
+        bool saved = false, shopped = false, warpSeen = false, redBoxAnswered = false;
+        int redBoxItemsBefore = -1;  // the reward items held when YES was pressed
+        std::string itemPlan;        // "heal" or "eat": the item menu is open for it
+        bool itemUsed = false;
+        int itemPages = 0;
+        int basketCost = 0;
+        std::set<std::string> refused;  // item plans that failed on this floor
+        std::set<std::pair<int, int>> visited;
+    };
+    Act Challenge(const Screen& screen);
+    Act ChallengeTitle(const Screen& screen);
+    Act ChallengeSelect(const Screen& screen);
+    Act Climb(const Screen& screen);
+    Act ClimbPrompt(const Screen& screen);
+    Act ClimbBattle(const Screen& screen);
+    Act ClimbItems(const Screen& screen);
+    Act ClimbDowntown(const Screen& screen);
+    Act ClimbWarp(const Screen& screen);
+    Act ClimbFloor(const Screen& screen);
+    void TrackChallenge(const Screen& screen);
+    std::string ChallengeSummary() const;
+    ClimbState climb_;
 };
 
 }  // namespace autoplay

@@ -1285,11 +1285,10 @@ void Dungeon::CloseEvent(const std::string& answer) {
         MoveToBackScene();
         Effect("PORTAL");
     } else if (id == "RED_BOX") {
-        if (present) {
-            EraseUnit(object, true);
-            ShowAd();
-        }
-        CommonEventEnd();
+        // The question stays open while the video plays: the reward's item message replaces it;
+        // without a reward YES asks for the video again (the box is gone already) and NO closes it.
+        if (present) EraseUnit(object, true);
+        ShowAd();
     } else if (id == "FAKE_STAIR") {
         FakeStairEvent();
         Effect("MARCH");
