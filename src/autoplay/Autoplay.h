@@ -46,7 +46,8 @@ struct Result {
     double seconds = 0.0;
     std::map<std::string, double> slowestFrame;   // per scene ID, in seconds
     std::map<std::string, double> slowestSwitch;  // the frames that built that scene
-    // The same in processor time (with the frame's presentation), steadier on a busy machine.
+    // The same in the process's processor time (with the frame's presentation and any decoding
+    // threads), steadier on a busy machine.
     std::map<std::string, double> slowestFrameCpu;
     std::map<std::string, double> slowestSwitchCpu;
     std::vector<std::string> notes;  // screens that were not open yet, faults seen
