@@ -22,9 +22,10 @@ std::unique_ptr<Character> Copy(const Character& original) {
 }
 }  // namespace
 
-Odds PredictFight(const Character& fighter, const Character& enemy) {
+Odds PredictFight(const Character& fighter, const Character& enemy, bool fullHp) {
     Odds odds;
     auto f = Copy(fighter);
+    if (fullHp) f->AddHp(f->GetHpMax());
     auto e = Copy(enemy);
     odds.hpMax = fighter.GetHpMax() > 0 ? fighter.GetHpMax() : 1;
     odds.enemyHpMax = enemy.GetHpMax() > 0 ? enemy.GetHpMax() : 1;
@@ -35,12 +36,13 @@ Odds PredictFight(const Character& fighter, const Character& enemy) {
     return odds;
 }
 
-Character* BestFighter(const std::vector<Character*>& party, const Character& enemy, Odds* odds) {
+Character* BestFighter(const std::vector<Character*>& party, const Character& enemy, Odds* odds,
+                       bool fullHp) {
     Character* best = nullptr;
     Odds bestOdds;
     for (Character* member : party) {
         if (!member || member->GetHp() <= 0) continue;
-        const Odds o = PredictFight(*member, enemy);
+        const Odds o = PredictFight(*member, enemy, fullHp);
         bool better = !best;
         if (!better && o.win != bestOdds.win) better = o.win;
         if (!better && o.win && bestOdds.win) better = o.Margin() > bestOdds.Margin();

@@ -18,13 +18,14 @@ struct Odds {
     int Margin() const { return win ? hpLeft * 100 / (hpMax > 0 ? hpMax : 1) : -1; }
 };
 
-// The fight of the member against the enemy as the battle panel plays it, from their HP now; an
-// opening assassination is not counted on.
-Odds PredictFight(const Character& fighter, const Character& enemy);
+// The fight of the member against the enemy as the battle panel plays it, from their HP now (or the
+// member at its full HP); an opening assassination is not counted on.
+Odds PredictFight(const Character& fighter, const Character& enemy, bool fullHp = false);
 
 // The member of the party who fares best against the enemy (a win with the most HP left, else the
 // loss that leaves the enemy weakest); nullptr for an empty party.
-Character* BestFighter(const std::vector<Character*>& party, const Character& enemy, Odds* odds = nullptr);
+Character* BestFighter(const std::vector<Character*>& party, const Character& enemy, Odds* odds = nullptr,
+                       bool fullHp = false);
 
 // Whether the fight is worth taking: won with at least `margin` percent of the fighter's HP left.
 bool Beatable(const std::vector<Character*>& party, const Character& enemy, int margin);

@@ -451,9 +451,11 @@ Bot::Act Bot::Tower(const Screen& screen) {
 
     // Food and healing first.
     bool bossNear = false;
-    for (const Figure& fig : f.figures)
-        if (fig.enemy && IsBoss(fig.id) && std::abs(fig.x - f.hx) + std::abs(fig.y - f.hy) <= 1)
-            bossNear = true;
+    for (const Figure& fig : f.figures) {
+        const int d = std::abs(fig.x - f.hx) + std::abs(fig.y - f.hy);
+        // Next to a boss, or in the last tower with an enemy closing in: to full strength first.
+        if (fig.enemy && ((IsBoss(fig.id) && d <= 1) || (last && fig.moves && d <= 3))) bossNear = true;
+    }
     if (PlanTowerTask(dungeon, bossNear)) {
         eng::log("[Autoplay] tower menu for %s: %s (%s)", task_.member.c_str(), task_.item.c_str(),
                  task_.kind == TowerTask::EAT ? "hungry" : "hurt");
@@ -464,6 +466,7 @@ Bot::Act Bot::Tower(const Screen& screen) {
         task_ = TowerTask{};
     }
 
+    const int potions = CountItem("ITEM0") + CountItem("ITEM1") + CountItem("ITEM2");
     // What each enemy is to the party: 2 a good fight, 1 a narrow win, 0 a loss.
     std::map<const Character*, int> grade;
     for (const Figure& fig : f.figures) {
@@ -478,8 +481,10 @@ Bot::Act Bot::Tower(const Screen& screen) {
             grade[fig.enemy] = cached->second.second;
             continue;
         }
+        // In the last tower the climber heals before a fight it walks into: it is judged at full HP
+        // while potions last.
         Odds odds;
-        BestFighter(party, *fig.enemy, &odds);
+        BestFighter(party, *fig.enemy, &odds, last && potions > 0);
         const int g = !odds.win ? 0 : odds.Margin() >= kGoodMargin ? 2 : 1;
         beatable_[fig.enemy] = {hp, g};
         grade[fig.enemy] = g;
@@ -752,6 +757,17 @@ Bot::Act Bot::Tower(const Screen& screen) {
         if (fig.enemy && fig.moves && grade[fig.enemy] == 0 &&
             std::abs(fig.x - f.hx) + std::abs(fig.y - f.hy) <= 4)
             careful = true;
+    // The last tower: into an enemy's reach only at full strength.
+    if (last && careful && !path.empty() && danger[path[0]] > 0 && PlanTowerTask(dungeon, true) &&
+        task_.kind != TowerTask::EAT) {
+        eng::log("[Autoplay] tower menu for %s: %s (before an enemy's reach)", task_.member.c_str(),
+                 task_.item.c_str());
+        const Tappable* menu = task_.kind == TowerTask::HEAL_SKILL ? screen.Find(task_.caster, "party")
+                                                                   : screen.Find("item", "buttons");
+        Act act = Pick(screen, {menu});
+        if (act.kind != Act::NONE) return act;
+        task_ = TowerTask{};
+    }
     // Going to and fro: the whole way at once, as the floor's own path finder walks it.
     if (dither_ >= 2) careful = false;
     const size_t walkTo = careful ? 0 : std::min<size_t>(open - (open > 0 ? 1 : 0), dither_ >= 2 ? 99 : 5);

@@ -233,6 +233,36 @@ Shopping PlanShopping(GameData& game, int gold) {
         if (bookstore.count(book) && buy(bookstore, plan.books, book, 1)) plan.valuable = plan.key = true;
         break;
     }
+    // ---- Supplies for the last tower (the tower bot's one rule here) ----
+    // From day 165 the potions and the food of the lone climb (twenty floors, no way home) are
+    // bought before any gear: the best healing potion up to 12, the food of least dung up to 10.
+    if (turn >= 165)
+        for (const auto& [type, target] :
+             {std::pair(ItemData::TYPE_ITEM, 12), std::pair(ItemData::TYPE_FOOD, 10)}) {
+            int have = 0;
+            for (const auto& item : game.GetItemList())
+                if (item->GetData() && item->GetData()->GetType() == type &&
+                    (type == ItemData::TYPE_FOOD || item->GetData()->GetSkill() == "HEAL_MAGIC"))
+                    have += item->GetCount();
+            std::string best;
+            int bestScore = 0;
+            for (const auto& [id, count] : stock) {
+                const ItemData* kind = Catalog()->FindItemData(id);
+                if (!kind || count <= 0 || kind->GetType() != type ||
+                    (type == ItemData::TYPE_ITEM && kind->GetSkill() != "HEAL_MAGIC"))
+                    continue;
+                const int score = type == ItemData::TYPE_ITEM
+                                      ? kind->GetPoint1()
+                                      : kind->GetPoint1() * 10 / std::max(kind->GetPoint2(), 1);
+                if (score > bestScore) best = id, bestScore = score;
+            }
+            for (int n = std::min(target - have, best.empty() ? 0 : stock[best]); n > 0; --n)
+                if (buy(stock, plan.shop, best, n)) {
+                    plan.valuable = true;
+                    break;
+                }
+        }
+    // ---- end of the last tower's supplies ----
     // Weapons and armour of the shop that beat what the hero carries and owns (what he leaves
     // goes to the others through the status screen).
     std::vector<Character*> fighters{hero};
