@@ -180,9 +180,13 @@ Item* Bot::TowerFood(const Character* member) const {
     const int room =
         member && member->GetData() ? member->GetData()->GetSatietyMax() - member->GetSatiety() : 999;
     Item* best = nullptr;
+    // In the last tower a full belly of dung ends the run: there the least chance of it per point
+    // of satiety decides.
+    const bool last = Asset("STAGE") == kLastStage;
     auto score = [&](const Item* item) {
         const ItemData* d = item->GetData();
         const int fill = std::min(d->GetPoint1(), room);
+        if (last) return -(d->GetPoint2() * 1000 / std::max(fill, 1));
         return fill * 10 - d->GetPoint2() * 8 - std::max(0, d->GetPoint1() - room);
     };
     for (const auto& owned : game->GetItemList()) {
