@@ -450,6 +450,7 @@ Bot::Act Bot::Tower(const Screen& screen) {
         ignored_.clear();
         heroTrail_.clear();
         dither_ = 0;
+        refusedGoals_.clear();
     }
     visited_.insert({f.hx, f.hy});
 
@@ -631,6 +632,7 @@ Bot::Act Bot::Tower(const Screen& screen) {
         const int d = reach(fig);
         if (d >= kInf) continue;
         int score = kInf;
+        if (refusedGoals_.count(Floor::Idx(fig.x, fig.y)) && fig.id != "STAIR" && !fig.enemy) continue;
         if (fig.id == "STAIR") {
             score = d + detour;
             if (!stair || d < reach(*stair)) stair = &fig;
@@ -697,6 +699,12 @@ Bot::Act Bot::Tower(const Screen& screen) {
         dither_ = n >= 3 && heroTrail_[n - 1] == heroTrail_[n - 3] ? dither_ + 1 : 0;
     }
     if (dither_ >= 6 && canHome) return GoHome(screen, "the way on keeps closing");
+    // With no way home, a pick-up that keeps slipping away is given up for this floor.
+    if (dither_ >= 6 && goal->id != "STAIR" && !goal->enemy) {
+        eng::log("[Autoplay] tower goal given up: %s %d,%d", goal->id.c_str(), goal->x, goal->y);
+        refusedGoals_.insert(Floor::Idx(goal->x, goal->y));
+        dither_ = 0;
+    }
     // The way to the goal, from its end back to the hero: the first cell that must be opened.
     std::vector<int> path;
     for (int i = Floor::Idx(goal->x, goal->y); i >= 0 && i != Floor::Idx(f.hx, f.hy); i = plan.prev[i])
