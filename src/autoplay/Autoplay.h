@@ -160,21 +160,22 @@ private:
     Act CardMove(const Screen& screen);
     double CardDealValue(const Screen& screen) const;
     std::set<int> cardPreview_;  // the opponent's cards shown before the card game began
-    std::string trainee_;              // today's trainee
-    int trainings_ = 0;                // training days so far
-    std::string errand_;               // "equip" or "book" while the status screen or the pocket is open for it
-    int errandTurn_ = -1;              // the day the errands below were counted for
-    int errandTaps_ = 0;               // presses spent on errands today (a cap, so they never loop)
+    std::string trainee_;        // today's trainee
+    int trainings_ = 0;          // training days so far
+    std::string errand_;         // "equip" or "book" while the status screen or the pocket is open for it
+    int errandTurn_ = -1;        // the day the errands below were counted for
+    int errandTaps_ = 0;         // presses spent on errands today (a cap, so they never loop)
     bool equipDone_ = false, bookDone_ = false;
-    std::string errandMember_;         // the member whose card was last pressed on an errand
-    std::string errandItem_;           // the item row last pressed on an errand
-    std::map<std::string, int> wants_; // item ID -> units the visit downtown buys
-    std::map<std::string, int> books_; // item ID -> units the bookstore sells the bot
-    std::string forgeWant_;            // an item ID the forge makes on this visit
-    int downtownTurn_ = -1;            // the day the visit was planned
-    int lastDowntown_ = -100;          // the day of the last visit
-    std::set<std::string> tradeDone_;  // the downtown screens finished on this visit
-    int shopPages_ = 0;                // pages turned on the open trade list
+    std::string errandMember_;          // the member whose card was last pressed on an errand
+    std::string errandItem_;            // the item row last pressed on an errand
+    std::map<std::string, int> wants_;  // item ID -> units the visit downtown buys
+    std::map<std::string, int> books_;  // item ID -> units the bookstore sells the bot
+    std::string forgeWant_;             // an item ID the forge makes on this visit
+    int downtownTurn_ = -1;             // the day the visit was planned
+    int lastDowntown_ = -100;           // the day of the last visit
+    int towerTurn_ = -100;              // the day of the last climb
+    std::set<std::string> tradeDone_;   // the downtown screens finished on this visit
+    int shopPages_ = 0;                 // pages turned on the open trade list
 };
 
 }  // namespace autoplay

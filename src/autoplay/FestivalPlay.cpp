@@ -104,8 +104,8 @@ namespace {
 struct FoodContest {
     std::vector<int> foods, rivals;
     int hero = 0;
-    std::vector<char> open;                   // walkable cells
-    std::map<int, std::vector<int>> toFood;   // steps from every cell to a food's cell
+    std::vector<char> open;                  // walkable cells
+    std::map<int, std::vector<int>> toFood;  // steps from every cell to a food's cell
 
     static int X(int c) { return c % 16; }
     static int Y(int c) { return c / 16; }
@@ -118,7 +118,8 @@ struct FoodContest {
             far[static_cast<size_t>(food)] = 0;
             for (size_t i = 0; i < queue.size(); ++i)
                 for (int next : Around(queue[i]))
-                    if (open[static_cast<size_t>(next)] && far[static_cast<size_t>(next)] > far[static_cast<size_t>(queue[i])] + 1) {
+                    if (open[static_cast<size_t>(next)] &&
+                        far[static_cast<size_t>(next)] > far[static_cast<size_t>(queue[i])] + 1) {
                         far[static_cast<size_t>(next)] = far[static_cast<size_t>(queue[i])] + 1;
                         queue.push_back(next);
                     }
@@ -138,24 +139,29 @@ struct FoodContest {
         const std::vector<int>& far = toFood.at(food);
         int best = from;
         for (int next : Around(from))
-            if (open[static_cast<size_t>(next)] && far[static_cast<size_t>(next)] < far[static_cast<size_t>(best)]) best = next;
+            if (open[static_cast<size_t>(next)] &&
+                far[static_cast<size_t>(next)] < far[static_cast<size_t>(best)])
+                best = next;
         return best;
     }
     // Plays the contest out with the hero's targets in this order (then the nearest ones);
-    // answers the hero's lead over the best rival, and his count as a tie-break.
-    int Play(const std::vector<int>& order) const {
+    // answers the hero's lead over the best rival, and his count as a tie-break. A rival between
+    // two foods as near may take either: it takes the first, or with `lastOfTies` the last.
+    int Play(const std::vector<int>& order, bool lastOfTies) const {
         std::vector<int> left = foods, them = rivals, score(rivals.size() + 1, 0);
         int me = hero;
         size_t next = 0;
         for (int turn = 0; turn < 200 && !left.empty(); ++turn) {
             int target = -1;
-            while (next < order.size() && std::find(left.begin(), left.end(), order[next]) == left.end()) ++next;
+            while (next < order.size() && std::find(left.begin(), left.end(), order[next]) == left.end())
+                ++next;
             if (next < order.size()) {
                 target = order[next];
             } else {
                 int best = 1 << 20;
                 for (int food : left)
-                    if (toFood.at(food)[static_cast<size_t>(me)] < best) best = toFood.at(food)[static_cast<size_t>(me)], target = food;
+                    if (toFood.at(food)[static_cast<size_t>(me)] < best)
+                        best = toFood.at(food)[static_cast<size_t>(me)], target = food;
             }
             if (target < 0 || toFood.at(target)[static_cast<size_t>(me)] >= (1 << 20)) break;
             me = StepTo(me, target);
@@ -167,7 +173,8 @@ struct FoodContest {
             for (size_t r = 0; r < them.size(); ++r) {
                 int nearest = -1, best = 1 << 20;
                 for (int food : left)
-                    if (Far(them[r], food) < best) best = Far(them[r], food), nearest = food;
+                    if (Far(them[r], food) < best || (lastOfTies && Far(them[r], food) == best))
+                        best = Far(them[r], food), nearest = food;
                 if (nearest < 0) break;
                 // Along the shortest way round the walls, as the rivals' path search goes.
                 const std::vector<int>& far = toFood.at(nearest);
@@ -193,15 +200,16 @@ struct FoodContest {
 }  // namespace
 
 // The food-eating contest, one step at a time: the order of targets (every order of up to eight
-// foods, else of the first four) that plays out best against rivals who head for their nearest
-// food, then a step towards the first of them.
+// foods, else of the first four) that plays out best, both ways a rival may break a tie, against
+// rivals who head for their nearest food; then a step towards the first of them.
 Bot::Act Bot::FoodMove(const Screen& screen) {
     FoodContest game;
     game.open.assign(256, 0);
     std::map<int, const Tappable*> cells;
     for (const Tappable* cell : screen.FindPrefix("cell", "markers")) {
         int x = 0, y = 0;
-        if (std::sscanf(cell->name.c_str(), "cell%d_%d", &x, &y) == 2 && x >= 0 && x < 16 && y >= 0 && y < 16) {
+        if (std::sscanf(cell->name.c_str(), "cell%d_%d", &x, &y) == 2 && x >= 0 && x < 16 && y >= 0 &&
+            y < 16) {
             cells[x + y * 16] = cell;
             game.open[static_cast<size_t>(x + y * 16)] = 1;
         }
@@ -210,7 +218,8 @@ Bot::Act Bot::FoodMove(const Screen& screen) {
     for (const auto& [node, at] : VisibleNodes(screen.scene, "")) {
         (void)at;
         auto* unit = dynamic_cast<Unit*>(node);
-        if (!unit || unit->GetMapX() < 0 || unit->GetMapX() >= 16 || unit->GetMapY() < 0 || unit->GetMapY() >= 16)
+        if (!unit || unit->GetMapX() < 0 || unit->GetMapX() >= 16 || unit->GetMapY() < 0 ||
+            unit->GetMapY() >= 16)
             continue;
         const int c = unit->GetMapX() + unit->GetMapY() * 16;
         const std::string& name = node->getName();
@@ -225,7 +234,7 @@ Bot::Act Bot::FoodMove(const Screen& screen) {
     int bestValue = -(1 << 30), bestFirst = -1;
     const auto consider = [&](const std::vector<int>& order) {
         if (game.toFood[order[0]][static_cast<size_t>(game.hero)] >= (1 << 20)) return;
-        const int value = game.Play(order);
+        const int value = game.Play(order, false) + game.Play(order, true);
         if (value > bestValue) bestValue = value, bestFirst = order[0];
     };
     if (game.foods.size() <= 8) {
@@ -295,8 +304,7 @@ double Bot::CardDealValue(const Screen& screen) const {
             int pairings = 0;
             do {
                 int my = 0, their = 0;
-                for (size_t i = 0; i < me.size(); ++i)
-                    (me[i] > them[i] ? my : their) += me[i] + them[i];
+                for (size_t i = 0; i < me.size(); ++i) (me[i] > them[i] ? my : their) += me[i] + them[i];
                 sum += my > their ? my * rate : (my < their ? -their * rate : 0);
                 ++pairings;
             } while (std::next_permutation(them.begin(), them.end()));
@@ -344,7 +352,8 @@ Bot::Act Bot::CardMove(const Screen& screen) {
         const int hidden = left - static_cast<int>(shownLeft.size());
         if (hidden > 0 && !unseen.empty())
             for (int point : unseen)
-                odds.emplace_back(point, static_cast<double>(hidden) / left / static_cast<double>(unseen.size()));
+                odds.emplace_back(point,
+                                  static_cast<double>(hidden) / left / static_cast<double>(unseen.size()));
     }
     const Tappable* best = nullptr;
     double bestValue = -1e9;

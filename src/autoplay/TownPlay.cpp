@@ -31,9 +31,9 @@ namespace autoplay {
 
 namespace {
 
-constexpr int kReserve = 150;        // gold kept back on every visit downtown
-constexpr int kErrandTapCap = 60;    // presses one day's errands may take
-constexpr int kShopPageCap = 4;      // pages turned looking for one list's wants
+constexpr int kReserve = 150;      // gold kept back on every visit downtown
+constexpr int kErrandTapCap = 60;  // presses one day's errands may take
+constexpr int kShopPageCap = 4;    // pages turned looking for one list's wants
 const char* const kHeroSkills[] = {"SPEAR", "TALENT_SPEAR", "KNOW_SPEAR"};
 
 // The text a player reads on a list row: its name label.
@@ -106,8 +106,8 @@ Equip NextEquip(GameData& game) {
         int bestValue = now;
         std::string slot;
         for (Item* item : game.QueryWeaponList(member)) {
-            const int first = BestAttack(*member, item->GetData(), item->GetPoint(), w2 ? w2->GetData() : nullptr,
-                                         w2 ? w2->GetPoint() : 0);
+            const int first = BestAttack(*member, item->GetData(), item->GetPoint(),
+                                         w2 ? w2->GetData() : nullptr, w2 ? w2->GetPoint() : 0);
             if (first > bestValue) {
                 best = item, bestValue = first, slot = "weapon";
             }
@@ -131,10 +131,11 @@ bool WantsBook(const Character& member, bool hero, const std::string& skill) {
     if (!data) return false;
     if (const Skill* own = member.GetSkill(skill)) return data->IsExistLevel() && own;
     if (member.IsSkillFull()) return false;
-    if (hero) return std::find(std::begin(kHeroSkills), std::end(kHeroSkills), skill) != std::end(kHeroSkills);
+    if (hero)
+        return std::find(std::begin(kHeroSkills), std::end(kHeroSkills), skill) != std::end(kHeroSkills);
     const bool related = data->GetType() == SkillData::TYPE_TALENT || data->GetType() == SkillData::TYPE_KNOW;
-    return related && member.HasSkill(data->GetRelateSkill()) && member.GetSkillList().size() + 1 <
-                                                                      static_cast<size_t>(member.GetSkillMax());
+    return related && member.HasSkill(data->GetRelateSkill()) &&
+           member.GetSkillList().size() + 1 < static_cast<size_t>(member.GetSkillMax());
 }
 
 struct BookUse {
@@ -169,8 +170,8 @@ bool Useless(GameData& game, const Item& piece) {
         }
         if (!member->HasSkill(kind->GetSkill())) continue;
         const Item* w2 = member->GetEquipedWeapon2();
-        if (BestAttack(*member, kind, piece.GetPoint(), w2 ? w2->GetData() : nullptr, w2 ? w2->GetPoint() : 0) >
-            CurrentAttack(*member))
+        if (BestAttack(*member, kind, piece.GetPoint(), w2 ? w2->GetData() : nullptr,
+                       w2 ? w2->GetPoint() : 0) > CurrentAttack(*member))
             return false;
     }
     return true;
@@ -213,8 +214,8 @@ Shopping PlanShopping(GameData& game, int gold) {
     for (const std::string& id : nation->GetBookList()) ++bookstore[id];
     int budget = gold - kReserve;
     // Takes n units of a kind off the stock when the budget allows.
-    const auto buy = [&](std::map<std::string, int>& from, std::map<std::string, int>& into, const std::string& id,
-                         int n) {
+    const auto buy = [&](std::map<std::string, int>& from, std::map<std::string, int>& into,
+                         const std::string& id, int n) {
         const ItemData* kind = Catalog()->FindItemData(id);
         if (!kind || n <= 0 || from[id] < n || kind->GetPrice() * n > budget) return false;
         from[id] -= n;
@@ -254,7 +255,8 @@ Shopping PlanShopping(GameData& game, int gold) {
         int armorPoint = std::max(ArmorPoint(*member), bestArmorOwned);
         for (const auto& [id, count] : stock) {
             const ItemData* kind = Catalog()->FindItemData(id);
-            if (kind && count > 0 && kind->GetType() == ItemData::TYPE_ARMOR && kind->GetPoint1() > armorPoint)
+            if (kind && count > 0 && kind->GetType() == ItemData::TYPE_ARMOR &&
+                kind->GetPoint1() > armorPoint)
                 armor = id, armorPoint = kind->GetPoint1();
         }
         if (!armor.empty() && buy(stock, plan.shop, armor, 1)) plan.valuable = plan.key = true;
@@ -272,7 +274,8 @@ Shopping PlanShopping(GameData& game, int gold) {
         int bestPoint = 0;
         for (const auto& [id, count] : stock) {
             const ItemData* kind = Catalog()->FindItemData(id);
-            if (!kind || count <= 0 || kind->GetType() != type || (healing && kind->GetSkill() != "HEAL_MAGIC"))
+            if (!kind || count <= 0 || kind->GetType() != type ||
+                (healing && kind->GetSkill() != "HEAL_MAGIC"))
                 continue;
             if (kind->GetPoint1() > bestPoint) best = id, bestPoint = kind->GetPoint1();
         }
@@ -293,7 +296,8 @@ Shopping PlanShopping(GameData& game, int gold) {
     const Item* spear = hero->GetEquipedWeapon();
     if (spear && spear->GetData())
         for (const auto& [id, kind] : Catalog()->GetItemTable()) {
-            if (kind->GetType() != ItemData::TYPE_WEAPON || kind->GetSkill() != spear->GetData()->GetSkill()) continue;
+            if (kind->GetType() != ItemData::TYPE_WEAPON || kind->GetSkill() != spear->GetData()->GetSkill())
+                continue;
             for (const auto& [material, count] : kind->GetMaterialList()) {
                 if (!material || material->GetPrice() > 60) continue;
                 const int lack = 8 - Owned(game, material) - plan.shop[material->GetID()];
@@ -363,14 +367,16 @@ Shopping PlanShopping(GameData& game, int gold) {
         int pickValue = have + 4;
         for (const auto& [id, count] : stock) {
             const ItemData* kind = Catalog()->FindItemData(id);
-            if (!kind || count <= 0 || kind->GetType() != ItemData::TYPE_WEAPON || kind->GetPrice() * 4 > budget)
+            if (!kind || count <= 0 || kind->GetType() != ItemData::TYPE_WEAPON ||
+                kind->GetPrice() * 4 > budget)
                 continue;
             const int value = BestAttack(*member, kind, kind->GetPoint1(), nullptr, 0);
             if (value > pickValue) pick = id, pickValue = value;
         }
         if (!pick.empty()) buy(stock, plan.shop, pick, 1);
     }
-    for (auto it = plan.shop.begin(); it != plan.shop.end();) it = it->second > 0 ? std::next(it) : plan.shop.erase(it);
+    for (auto it = plan.shop.begin(); it != plan.shop.end();)
+        it = it->second > 0 ? std::next(it) : plan.shop.erase(it);
     return plan;
 }
 
@@ -444,7 +450,9 @@ std::string Bot::ChoosePlan(const Screen& screen) {
     if (screen.Find("FESTIVAL", "main") && festivalTurn_ != turn && !(fought && battlesClosed_))
         plans.push_back("FESTIVAL");
     if (hero->GetHp() < 40 || tired * 2 > total) plans.push_back("REST");
-    if (turn >= 6 && turn % 10 == 4 && FamilyByLevel(true, 60).size() >= 3) plans.push_back("TOWER");
+    // The tower at most every tenth day, on a day the hero is fresh (the day after a rest), so it
+    // costs no rest of its own.
+    if (turn >= 6 && turn - towerTurn_ >= 10 && HpPercent(*hero) >= 80) plans.push_back("TOWER");
     // Downtown for a book, a weapon or armour at once; for upgrades and supplies once a week.
     const Shopping now = PlanShopping(*game, gold);
     const Shopping wish = PlanShopping(*game, 1 << 30);
@@ -491,9 +499,9 @@ Bot::Act Bot::Town(const Screen& screen) {
         plan_ = ChoosePlan(screen);
         planTurn_ = turn;
         if (plan_ == "FESTIVAL") festivalTurn_ = turn;
+        if (plan_ == "TOWER") towerTurn_ = turn;
         if (plan_ == "TRAINING") trainee_ = ChooseTrainee();
         triedMembers_.clear();
-        buys_ = 0;
         Act act = Tap(screen.Find(plan_, "main"));
         if (act.kind == Act::NONE) failedPlans_.insert(plan_);
         return act;
@@ -520,8 +528,11 @@ void Bot::LogGear() const {
     for (auto& member : game->GetFamily()) {
         line += " " + IdOf(*member) + " Lv" + std::to_string(member->GetLevel()) + " attack " +
                 std::to_string(CurrentAttack(*member)) + " [";
-        for (const Item* piece : {member->GetEquipedWeapon(), member->GetEquipedWeapon2(), member->GetEquipedArmor()})
-            if (piece) line += piece->GetData()->GetID() + (piece->GetCount() > 1 ? "+" + std::to_string(piece->GetCount() - 1) : "") + " ";
+        for (const Item* piece :
+             {member->GetEquipedWeapon(), member->GetEquipedWeapon2(), member->GetEquipedArmor()})
+            if (piece)
+                line += piece->GetData()->GetID() +
+                        (piece->GetCount() > 1 ? "+" + std::to_string(piece->GetCount() - 1) : "") + " ";
         line += "]";
     }
     int potions = 0, food = 0;
@@ -531,9 +542,10 @@ void Bot::LogGear() const {
             potions += item->GetCount();
         if (item->GetData()->GetType() == ItemData::TYPE_FOOD) food += item->GetCount();
     }
-    eng::log("[Autoplay] gear on day %d, %d gold, %d potions, %d food, food contests won %d, boat record %s:%s",
-             game->GetAsset("TURN"), game->GetAsset("GOLD"), potions, food, game->GetAsset("FOOD_GAME_LEVEL"),
-             game->GetTextAsset("BOAT_RECORD").c_str(), line.c_str());
+    eng::log(
+        "[Autoplay] gear on day %d, %d gold, %d potions, %d food, food contest level %d, boat record %s:%s",
+        game->GetAsset("TURN"), game->GetAsset("GOLD"), potions, food, game->GetAsset("FOOD_GAME_LEVEL"),
+        game->GetTextAsset("BOAT_RECORD").c_str(), line.c_str());
 }
 
 // ---------------------------------------------------------------- errands on the main menu
@@ -689,9 +701,19 @@ Bot::Act Bot::TownQuestion(const Screen& screen) {
         return act.kind == Act::NONE ? give_up() : act;
     }
     if (plan_ == "TOWER") {
-        // The three strongest who are fit, and nobody else.
+        // The three strongest who are fit, and nobody else; but none far below the strongest, who
+        // would only send the party home early.
         std::vector<std::string> wanted = FamilyByLevel(true, 60);
         if (wanted.size() > 3) wanted.resize(3);
+        if (GameData* run = Game(); run && !wanted.empty()) {
+            const Character* top = run->FindFamily(wanted.front());
+            wanted.erase(std::remove_if(wanted.begin() + 1, wanted.end(),
+                                        [&](const std::string& id) {
+                                            const Character* member = run->FindFamily(id);
+                                            return top && member && member->GetLevel() + 10 < top->GetLevel();
+                                        }),
+                         wanted.end());
+        }
         GameData* game = Game();
         if (game)
             for (auto& member : game->GetFamily()) {
@@ -733,7 +755,8 @@ Bot::Act Bot::Downtown(const Screen& screen) {
         for (const auto& [id, n] : wants_) list += " " + id + "x" + std::to_string(n);
         for (const auto& [id, n] : books_) list += " " + id;
         eng::log("[Autoplay] downtown with %d gold:%s%s%s", game->GetAsset("GOLD"), list.c_str(),
-                 forgeWant_.empty() ? "" : (", forge " + forgeWant_).c_str(), plan.upgrade ? ", upgrade" : "");
+                 forgeWant_.empty() ? "" : (", forge " + forgeWant_).c_str(),
+                 plan.upgrade ? ", upgrade" : "");
     }
     if (screen.Shows("shop_layer")) return ShopErrand(screen, errand_ == "bookstore");
     if (screen.Shows("sell_layer")) return SellErrand(screen);
