@@ -320,7 +320,13 @@ Shopping PlanShopping(GameData& game, int gold) {
             missing[kind->GetID()] = lack;
             extra += lack * kind->GetPrice();
         }
-        if (!possible || price + extra > budget) continue;
+        if (!possible) {
+            // More than one visit's stock: what this one has is put by towards the upgrade.
+            if (price + extra <= budget)
+                for (const auto& [id, n] : missing) buy(stock, plan.shop, id, std::min(n, stock[id]));
+            continue;
+        }
+        if (price + extra > budget) continue;
         for (const auto& [id, n] : missing) buy(stock, plan.shop, id, n);
         budget -= price;
         plan.cost += price;
@@ -453,13 +459,14 @@ std::string Bot::ChoosePlan(const Screen& screen) {
     // The tower at most every tenth day, on a day the hero is fresh (the day after a rest), so it
     // costs no rest of its own.
     if (turn >= 6 && turn - towerTurn_ >= 10 && HpPercent(*hero) >= 80) plans.push_back("TOWER");
-    // Downtown for a book, a weapon or armour at once; for upgrades and supplies once a week.
+    // Downtown for a book, a weapon or armour within three days; for upgrades and supplies every
+    // tenth day.
     const Shopping now = PlanShopping(*game, gold);
     const Shopping wish = PlanShopping(*game, 1 << 30);
     if ((now.key && turn - lastDowntown_ >= 3) || (now.valuable && turn - lastDowntown_ >= 10))
         plans.push_back("TOWN");
-    // Work for what the purse cannot pay yet: the hero's books and the fighters' gear, and the
-    // last tower's supplies in the last month.
+    // Work for what the purse cannot pay yet: the hero's books and gear, and the last tower's
+    // supplies in the last month.
     if (gold < 400 || (wish.key && !now.key && turn % 3 == 0) ||
         (turn >= 150 && wish.supplies > gold && turn % 2 == 0))
         plans.push_back("ALBA");
