@@ -13,6 +13,9 @@
 namespace eng {
 class ApplicationProtocol;
 }
+class Character;
+class Dungeon;
+class Item;
 
 namespace autoplay {
 
@@ -20,7 +23,7 @@ namespace autoplay {
 struct Options {
     unsigned int seed = 1;
     bool challenge = false;    // a challenger's climb instead of a story run
-    int maxDays = 0;           // stop after this many days (0: play the whole run)
+    int maxDays = 0;           // stop after this many days, or in a challenge on this floor (0: play on)
     long frameCap = 0;         // the global cap on frames (0: a cap fitting the run)
     int decisionFrames = 900;  // frames one screen may stay unchanged before the bot tries another way
     double monkey = 0.0;       // share of decisions that press anything visible (the soak's monkey)
@@ -30,9 +33,9 @@ struct Options {
 
 // How a run ended.
 struct Result {
-    std::string outcome;  // "ending", "game over", "day cap", "stuck", "frame cap", "not open", "quit"
+    std::string outcome;  // "ending", "game over", "day cap", "floor cap", "stuck", "frame cap", "quit"
     std::string detail;   // what the bot saw when it stopped
-    std::string ending;   // the ending reached ("" none)
+    std::string ending;   // the ending reached, as the climber and its ending ("DAUGHTER:1"; "" none)
     int days = 0;
     int gold = 0;
     int bestFloor = 0;
@@ -43,8 +46,15 @@ struct Result {
     double seconds = 0.0;
     std::map<std::string, double> slowestFrame;   // per scene ID, in seconds
     std::map<std::string, double> slowestSwitch;  // the frames that built that scene
-    std::vector<std::string> notes;               // screens that were not open yet, faults seen
-    bool ok() const { return outcome == "ending" || outcome == "day cap"; }
+    // The same in processor time (with the frame's presentation), steadier on a busy machine.
+    std::map<std::string, double> slowestFrameCpu;
+    std::map<std::string, double> slowestSwitchCpu;
+    std::vector<std::string> notes;  // screens that were not open yet, faults seen
+    // A challenge climb ends in game over as a rule: that, its floor cap and the conquest are its ends.
+    bool ok() const {
+        return outcome == "ending" || outcome == "day cap" || outcome == "floor cap" || climbEnd;
+    }
+    bool climbEnd = false;  // a challenge climb that ended at its game over
 };
 
 // Plays the game as a player would: it reads the running scene (its buttons, texts and visible
@@ -80,6 +90,9 @@ private:
         std::string said;  // the text of the box the press answers
     };
 
+    bool TickWork();  // Tick without its frame mark
+    template <typename Press>
+    void TimeInput(Press press);
     void Finish(const std::string& outcome, const std::string& detail);
     void Track(const Screen& screen);
     void RecordDay(int turn);
@@ -115,6 +128,9 @@ private:
     bool touchDown_ = false;
     eng::Vec2 touchAt_;
     double startSeconds_ = 0.0;
+    double inputSeconds_ = 0.0;  // the presses handled before this frame: wall time
+    double inputCpu_ = 0.0;      // and processor time
+    double frameCpuMark_ = 0.0;  // the processor clock when the frame began
 
     // What the last decision did, to learn which presses a screen ignores.
     uint64_t lastSignature_ = 0;
@@ -143,6 +159,33 @@ private:
     std::set<std::pair<int, int>> visited_;  // the cells the hero stood on, on this floor
     int visitedFloor_ = -1;                  // the tower said its battle screen is not open yet
 
+    // ---- the tower and its battles (TowerPlay.cpp) ----
+    // What the item and skill menu is opened for.
+    struct TowerTask {
+        enum Kind { NONE, EAT, HEAL_ITEM, HEAL_SKILL, BREAK, BRIDGE } kind = NONE;
+        std::string member;  // who eats or is healed
+        std::string item;    // the item (or skill) to use
+        std::string caster;  // who casts the healing skill
+        int x = 0, y = 0;    // the cell a pickaxe or a plank is for
+    };
+    Act Battle(const Screen& screen);
+    Act TowerMenu(const Screen& screen, Dungeon* dungeon);
+    Act GoHome(const Screen& screen, const char* why);
+    Act FinalAnswer(const Screen& screen);
+    bool PlanTowerTask(Dungeon* dungeon, bool beforeBoss);
+    Item* TowerFood(const Character* member) const;
+    TowerTask task_;
+    bool taskApplied_ = false;
+    int menuPages_ = 0;
+    long battleFastTurn_ = -1;
+    std::string finalChoice_;
+    bool finalMarked_ = false;
+    std::string lastGoal_;
+    int lastGoalCell_ = -1, lastHeroCell_ = -1, heroCellNow_ = -1;  // cells of this floor
+    std::vector<int> heroTrail_;                                    // the hero's last cells, one per move
+    int dither_ = 0;         // moves in a row back to the cell of two moves ago
+    bool fleeHome_ = false;  // a lost fight was run from: out of the tower
+    std::map<const Character*, std::pair<int, int>> beatable_;  // per enemy: the state seen, its grade
     // Town errands (TownPlay.cpp): the day's trainee; the equipment and books handed out through
     // the status screen and the item menu; what a visit downtown buys, makes, upgrades and sells.
     Act MainMenuErrand(const Screen& screen);
@@ -153,7 +196,6 @@ private:
     Act UpgradeErrand(const Screen& screen);
     Act SellErrand(const Screen& screen);
     std::string ChooseTrainee() const;
-    Act FinalAnswer(const Screen& screen);
     void LogGear() const;
     // Festivals (FestivalPlay.cpp): the food-eating contest's walk and the card game's card.
     Act FoodMove(const Screen& screen);
@@ -176,6 +218,39 @@ private:
     int towerTurn_ = -100;              // the day of the last climb
     std::set<std::string> tradeDone_;   // the downtown screens finished on this visit
     int shopPages_ = 0;                 // pages turned on the open trade list
+    // ---- the challenge climb (ChallengePlay.cpp)
+    struct ClimbState {
+        bool continued = false;       // the title's continue was pressed: the climb goes on from a save
+        int floor = 0;                // LAST_FLOOR of the floor being played (0: none yet)
+        const void* scene = nullptr;  // the scene of that floor
+        int resumedFloor = -1;        // the floor of the save the climb went on from (-1: a new climb)
+        int floorsEntered = 0;        // floors entered after the first
+        int saves = 0, redBoxes = 0, redBoxRewards = 0, warps = 0, shopping = 0;
+        int fights = 0, ran = 0, potions = 0, meals = 0;
+        bool sawGameOver = false, sawCleared = false;
+        // On this floor.
+        bool saved = false, shopped = false, warpSeen = false, redBoxAnswered = false;
+        int redBoxItemsBefore = -1;  // the reward items held when YES was pressed
+        std::string itemPlan;        // "heal" or "eat": the item menu is open for it
+        bool itemUsed = false;
+        int itemPages = 0;
+        int basketCost = 0;
+        std::set<std::string> refused;  // item plans that failed on this floor
+        std::set<std::pair<int, int>> visited;
+    };
+    Act Challenge(const Screen& screen);
+    Act ChallengeTitle(const Screen& screen);
+    Act ChallengeSelect(const Screen& screen);
+    Act Climb(const Screen& screen);
+    Act ClimbPrompt(const Screen& screen);
+    Act ClimbBattle(const Screen& screen);
+    Act ClimbItems(const Screen& screen);
+    Act ClimbDowntown(const Screen& screen);
+    Act ClimbWarp(const Screen& screen);
+    Act ClimbFloor(const Screen& screen);
+    void TrackChallenge(const Screen& screen);
+    std::string ChallengeSummary() const;
+    ClimbState climb_;
 };
 
 }  // namespace autoplay

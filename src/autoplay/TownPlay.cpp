@@ -518,15 +518,6 @@ Bot::Act Bot::Town(const Screen& screen) {
     return Wait(kIdleFrames);  // an activity, the calendar or a story on its way
 }
 
-// The final answer: the strongest member climbs the last tower (the hero, whom the plan grows).
-Bot::Act Bot::FinalAnswer(const Screen& screen) {
-    GameData* game = Game();
-    const std::vector<std::string> strongest = FamilyByLevel(true, 0);
-    if (game && !strongest.empty() && !screen.ShowsPath("panel_" + strongest.front() + "/check"))
-        if (const Tappable* panel = screen.Find(strongest.front(), "panels")) return Tap(panel);
-    return Pick(screen, {screen.Find("ok", "final_answer")});
-}
-
 // A line of the family's levels, skills and gear (and the pocket's potions and food) in the log.
 void Bot::LogGear() const {
     GameData* game = Game();

@@ -135,6 +135,7 @@ bool DownTownLayer::CreateButtons() {
                                : nullptr;
     if (!back) return false;
     back->setName("back");
+    backButton_ = back;
     back->setCallback(push);
     eng::Menu* bottom = menuOf(PANEL_BOTTOM);
     bottomButton_ = bottom ? State()->CreateCommandButton(bottom, w / 2, 50, "COMMAND_CANCEL",
@@ -218,6 +219,7 @@ void DownTownLayer::SetTown(eng::Node* town, const Background& background, const
     challenge_ = false;
     background_ = background;
     story_ = story;
+    SetBackCaption("BACK_TO_BASE");
 }
 
 void DownTownLayer::SetChallenge(eng::Node* challenge, const Background& background, const Story& story) {
@@ -225,6 +227,19 @@ void DownTownLayer::SetChallenge(eng::Node* challenge, const Background& backgro
     challenge_ = true;
     background_ = background;
     story_ = story;
+    // The challenger has no home here: the way out leads back onto the tower floor.
+    SetBackCaption("DOWNTOWN_TO_TOWER");
+}
+
+void DownTownLayer::SetBackCaption(const char* key) {
+    auto* label =
+        backButton_ ? dynamic_cast<eng::Label*>(backButton_->getChildByTag(TEXT_LABEL_TAG)) : nullptr;
+    if (!label) return;
+    label->setString(SystemText(key));
+    // The caption's room beside the icon, as the command button lays it out.
+    const eng::Size size = backButton_->getContentSize();
+    label->setScale(1.0f);
+    FitLabel(label, size.width - size.height - 5);
 }
 
 eng::Node* DownTownLayer::BoxParent() {

@@ -125,6 +125,7 @@ private:
     void PlayStory(int page, void (DownTownLayer::*onEnd)());
     void NotOpenYet();
     void ShowQuestion();
+    void SetBackCaption(const char* key);
     eng::Node* BoxParent();
 
     int mode_ = MODE_MAIN;
@@ -135,6 +136,7 @@ private:
     Story story_;
     LeaveCallback onLeave_;
     eng::MenuItem* bottomButton_ = nullptr;
+    eng::MenuItem* backButton_ = nullptr;  // the way out: home in town, back onto the floor in the challenge
     ShopLayer* shop_ = nullptr;
     SellLayer* sell_ = nullptr;
     ForgeLayer* forge_ = nullptr;

@@ -122,10 +122,8 @@ bool Dungeon::init() {
     tornado_ = false;
     if (!SceneBase::init()) return false;
 
-    State()->LoadSpriteFrame(State()->GetResourcePath("DUNGEON_PLIST").c_str());
-    State()->LoadSpriteFrame(State()->GetResourcePath("FX_PLIST").c_str());
-    // The pictures story pages show.
-    State()->LoadSpriteFrame(State()->GetResourcePath("STORY_PLIST").c_str());
+    // With the pictures story pages show.
+    State()->LoadSpriteFrames({"DUNGEON_PLIST", "FX_PLIST", "STORY_PLIST"});
 
     const float w = visibleSize_.width, h = visibleSize_.height;
     flash_ = eng::LayerColor::create(eng::Color4B(255, 0, 0, 255), w, h);
@@ -1287,11 +1285,10 @@ void Dungeon::CloseEvent(const std::string& answer) {
         MoveToBackScene();
         Effect("PORTAL");
     } else if (id == "RED_BOX") {
-        if (present) {
-            EraseUnit(object, true);
-            ShowAd();
-        }
-        CommonEventEnd();
+        // The question stays open while the video plays: the reward's item message replaces it;
+        // without a reward YES asks for the video again (the box is gone already) and NO closes it.
+        if (present) EraseUnit(object, true);
+        ShowAd();
     } else if (id == "FAKE_STAIR") {
         FakeStairEvent();
         Effect("MARCH");

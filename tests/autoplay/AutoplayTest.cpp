@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "autoplay/Autoplay.h"
 #include "autoplay/RunReport.h"
 #include "autoplay/Screen.h"
+#include "catalog/GameSystem.h"
 #include "frame/CommandLine.h"
 #include "frame/core/GameState.h"
+#include "state/Character.h"
 #include "state/GameData.h"
 #include "support/GameHarness.h"
 
@@ -135,4 +138,55 @@ TEST(Autoplay, EndsAtItsFrameCap) {
     ASSERT_TRUE(bot.Finished());
     EXPECT_EQ(bot.GetResult().outcome, "frame cap");
     EXPECT_FALSE(bot.GetResult().ok());
+}
+
+// The challenge bot climbs through the screens: a challenger whose record is floor 60 is chosen on
+// the selection, saves at the first rest floor's save point, and takes the warp board to the
+// highest floor it offers (59). Back at the title, a second bot continues the saved climb from the
+// save point of floor 1 (as a player would after the game was closed) and warps up again.
+TEST(Autoplay, ClimbsTheChallengeWarpsUpAndContinuesTheSavedClimb) {
+    test::GameHarness game;
+    ASSERT_TRUE(game.ok());
+    ASSERT_TRUE(game.WaitForScene("0"));
+    GameState::getSystem()->SetChallengeRecord("HERO", 60);
+    ASSERT_TRUE(GameState::getSystem()->SaveChallengeRecord());
+
+    autoplay::Options options;
+    options.seed = 6;  // the sixth place of the selection round: HERO
+    options.challenge = true;
+    options.maxDays = 59;  // in a challenge: stop on reaching this floor
+    autoplay::Bot bot(options);
+    // The bot warps only as high as its challenger can fight (floor 59's enemies are level 15): the
+    // challenger is grown to level 14 as the climb begins.
+    for (int i = 0; i < 20000 && !bot.Finished(); ++i) {
+        Play(bot, 1);
+        GameData* run = GameState::getGame();
+        if (run && run->GetAsset("GAME_MODE") == 1 && !run->GetDungeonInfo().party.empty()) {
+            Character* me = run->GetDungeonInfo().party.front();
+            if (me->GetLevel() < 14) me->AddExp(1300);
+        }
+    }
+    ASSERT_TRUE(bot.Finished()) << bot.SummaryLine();
+    EXPECT_EQ(bot.GetResult().outcome, "floor cap") << bot.SummaryLine();
+    EXPECT_TRUE(bot.GetResult().ok());
+    ASSERT_NE(GameState::getGame(), nullptr);
+    EXPECT_EQ(GameState::getGame()->GetAsset("LAST_FLOOR"), 59);
+    EXPECT_EQ(bot.GetResult().bestFloor, 59);
+    EXPECT_NE(bot.SummaryLine().find("autoplay: seed 6 challenge HERO, floor 59 best 59, 1 floors entered"),
+              std::string::npos)
+        << bot.SummaryLine();
+    EXPECT_NE(bot.SummaryLine().find("saves 1,"), std::string::npos) << bot.SummaryLine();
+    EXPECT_NE(bot.SummaryLine().find("warps 1,"), std::string::npos) << bot.SummaryLine();
+    EXPECT_TRUE(std::filesystem::exists(game.dataDir() + "game99.sav"));
+
+    // The continued climb stands on floor 1's save point again with the level it was saved with,
+    // and takes the board up once more.
+    GameState::getInstance()->NextScene(0);
+    ASSERT_TRUE(game.WaitForScene("0"));
+    autoplay::Bot again(options);
+    Play(again, 20000);
+    ASSERT_TRUE(again.Finished()) << again.SummaryLine();
+    EXPECT_EQ(again.GetResult().outcome, "floor cap") << again.SummaryLine();
+    EXPECT_NE(again.SummaryLine().find("floor 59 best 59"), std::string::npos) << again.SummaryLine();
+    EXPECT_NE(again.SummaryLine().find(", resumed on floor 1,"), std::string::npos) << again.SummaryLine();
 }

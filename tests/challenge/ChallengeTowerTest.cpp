@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "dungeon/grid/Unit.h"
 #include "engine/core/Log.h"
 #include "engine/core/String.h"
+#include "engine/render/Label.h"
 #include "engine/render/MenuItem.h"
 #include "engine/tilemap/TMXLayer.h"
 #include "frame/core/GameState.h"
@@ -26,6 +28,7 @@
 #include "town/layer/EventLayer.h"
 #include "town/layer/MenuLayer.h"
 #include "town/layer/StatusLayer.h"
+#include "ui/WidgetBuilder.h"
 
 namespace {
 
@@ -431,6 +434,53 @@ TEST_F(ChallengeTower, FamilyStatusOpensAndClosesAndTheButtonsFollowTheMode) {
     c->CheckObjectCrushCore(town);
     EXPECT_TRUE(c->GetDownTownHolder()->isVisible());
     EXPECT_TRUE(c->GetDownTown()->isVisible());
+    // Its way out says where it leads: back onto the floor, not home.
+    std::function<eng::Node*(eng::Node*)> back = [&](eng::Node* node) -> eng::Node* {
+        for (eng::Node* child : node->getChildren()) {
+            if (child->getName() == "back") return child;
+            if (eng::Node* found = back(child)) return found;
+        }
+        return nullptr;
+    };
+    auto* leave = dynamic_cast<eng::MenuItem*>(back(c->GetDownTown()));
+    ASSERT_NE(leave, nullptr);
+    auto* caption = dynamic_cast<eng::Label*>(leave->getChildByTag(TEXT_LABEL_TAG));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->getString(), "To Tower");
+    leave->activate();
+    game->Frames(2);
+    EXPECT_FALSE(c->GetDownTownHolder()->isVisible());
+    EXPECT_EQ(c->GetMode(), Dungeon::MODE_MAP);
+}
+
+}  // namespace
+
+namespace {
+
+// The challenge's fixed floors hide no room: from the entrance the challenger reaches every cell
+// of floor (the rest floor once had a bottom row sealed behind a full wall).
+TEST_F(ChallengeTower, EveryCellOfTheFixedFloorsCanBeReached) {
+    NewRun();
+    for (int floor : {1, 29, 200}) {
+        for (unsigned seed : {1u, 2u, 3u, 4u}) {  // the fixed maps may be turned on a build
+            SCOPED_TRACE("floor " + std::to_string(floor) + " seed " + std::to_string(seed));
+            Challenge* c = Open(floor, seed);
+            ASSERT_NE(c, nullptr);
+            BattleMap* grid = c->GetBattleMap();
+            const Unit* hero = c->GetHero();
+            ASSERT_NE(hero, nullptr);
+            grid->CheckMoveMap(hero->GetMapX(), hero->GetMapY(), true);
+            int cut = 0;
+            for (int y = 0; y < grid->GetHeight(); ++y)
+                for (int x = 0; x < grid->GetWidth(); ++x) {
+                    const bool own = x == hero->GetMapX() && y == hero->GetMapY();
+                    const bool open = grid->GetMoveCostOfLand(x, y) != BattleMap::kBlocked;
+                    const bool held = grid->IsEnemyObject(x, y) || grid->IsDoorObject(x, y);
+                    if (open && !own && !held && grid->GetMove(x, y) == BattleMap::kBlocked) ++cut;
+                }
+            EXPECT_EQ(cut, 0);
+        }
+    }
 }
 
 }  // namespace

@@ -89,6 +89,9 @@ TEST(ChallengeRedBox, IsPlacedWhileAVideoIsReadyAndPaysAfterTheVideo) {
     game.Frames(2);
     EXPECT_TRUE(Objects(c, "RED_BOX").empty());
     ASSERT_NE(game.Find("house_ad"), nullptr);
+    // The question stays open behind the video until its reward replaces it.
+    EXPECT_TRUE(c->IsEventShown());
+    EXPECT_EQ(c->GetEventID(), "RED_BOX");
     game.Seconds(5.2f);
     ASSERT_TRUE(game.Tap("house_ad/close"));
     game.Frames(3);
@@ -109,6 +112,23 @@ TEST(ChallengeRedBox, IsPlacedWhileAVideoIsReadyAndPaysAfterTheVideo) {
     c->ShowAd();
     game.Frames(2);
     EXPECT_EQ(RewardCount(), before + 6);
+
+    // A question left open after a video that paid nothing: YES asks for the video again (the box
+    // is gone; the next card is not ready, so a warning) and the question stays; NO closes it.
+    ASSERT_TRUE(game.Tap("challenge/event/OK"));
+    game.Frames(2);
+    c->ShowEvent("RED_BOX", question, Dungeon::EVENT_YES_NO_AD);
+    ASSERT_TRUE(game.Tap("challenge/event/YES"));
+    game.Frames(2);
+    EXPECT_NE(game.Find("challenge/warning"), nullptr);
+    EXPECT_TRUE(c->IsEventShown());
+    EXPECT_EQ(c->GetEventID(), "RED_BOX");
+    EXPECT_EQ(RewardCount(), before + 6);
+    ASSERT_TRUE(game.Tap("challenge/warning/CLOSE"));
+    game.Frames(2);
+    ASSERT_TRUE(game.Tap("challenge/event/NO"));
+    game.Frames(2);
+    EXPECT_FALSE(c->IsEventShown());
     eng::Log::SetQuiet(false);
 }
 

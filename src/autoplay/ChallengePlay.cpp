@@ -1,0 +1,666 @@
+// The bot in the challenge: the title's way in (a new challenger, or the saved climb), the
+// challenger selection, and the climb itself: the floor's way up, its fights, the save points, the
+// red boxes, the warp board, downtown's shop and the item menu for food and potions.
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "autoplay/Autoplay.h"
+#include "autoplay/BotUtil.h"
+#include "catalog/CharacterData.h"
+#include "catalog/ItemData.h"
+#include "catalog/UnitData.h"
+#include "challenge/Challenge.h"
+#include "dungeon/battle/BattleLayer.h"
+#include "dungeon/battle/BattleRules.h"
+#include "dungeon/grid/Unit.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Label.h"
+#include "frame/core/GameState.h"
+#include "state/Character.h"
+#include "state/GameData.h"
+#include "state/Item.h"
+#include "ui/WidgetBuilder.h"
+
+namespace autoplay {
+
+namespace {
+
+constexpr int kHealBelowPercent = 45;      // a potion below this share of the hit points
+constexpr int kEatBelowPercent = 25;       // a meal below this share of the belly
+constexpr int kEatNearToiletPercent = 65;  // the same with a toilet in reach
+constexpr int kFightMarginPercent = 30;    // a fight is sought when this share of HP is left after it
+constexpr int kSeekEnemyDistance = 4;      // how far the bot walks for a fight it expects to win
+constexpr int kMaxItemPages = 6;
+constexpr int kShopFood = 5;     // meals bought at one visit, at most
+constexpr int kShopPotions = 8;  // potions bought at one visit, at most (the next shop is 30 floors up)
+const char* const kRedBoxItems[] = {"ITEM2", "ITEM9", "FOOD7"};
+
+::Challenge* ClimbOf(const Screen& screen) {
+    return screen.scene ? dynamic_cast<::Challenge*>(screen.scene->getChildByName("challenge")) : nullptr;
+}
+
+Character* Challenger() {
+    GameData* game = Game();
+    if (!game || game->GetDungeonInfo().party.empty()) return nullptr;
+    return game->GetDungeonInfo().party.front();
+}
+
+int BellyPercent(const Character& member) {
+    const int full = member.GetData() ? member.GetData()->GetSatietyMax() : 0;
+    return full > 0 ? member.GetSatiety() * 100 / full : 100;
+}
+
+// How a fight would end, by the blows each side expects to deal: the fighter strikes first in
+// every exchange. The hit points the fighter keeps (0 or less: it falls).
+int HpAfterFight(const Character& fighter, const Character& enemy) {
+    int mine = 0, theirs = 0;
+    battle::ChooseSkill(fighter, enemy, &mine);
+    battle::ChooseSkill(enemy, fighter, &theirs);
+    if (mine <= 0) return 0;
+    const long long blows = (enemy.GetHp() + mine - 1) / mine;
+    const long long taken = (blows - 1) * std::max(theirs, 0);
+    return static_cast<int>(std::max<long long>(fighter.GetHp() - taken, -1));
+}
+
+bool Heals(const ItemData* data) {
+    return data && data->GetType() == ItemData::TYPE_ITEM && data->GetSkill() == "HEAL_MAGIC";
+}
+bool Feeds(const ItemData* data) {
+    return data && data->GetType() == ItemData::TYPE_FOOD;
+}
+
+int Holding(bool (*kind)(const ItemData*)) {
+    int n = 0;
+    if (GameData* game = Game())
+        for (const auto& item : game->GetItemList())
+            if (kind(item->GetData())) n += item->GetCount();
+    return n;
+}
+
+int RedBoxItemsHeld() {
+    int n = 0;
+    if (GameData* game = Game())
+        for (const auto& item : game->GetItemList())
+            for (const char* id : kRedBoxItems)
+                if (item->GetData() && item->GetData()->GetID() == id) n += item->GetCount();
+    return n;
+}
+
+std::string RowText(const Tappable& row) {
+    auto* label = dynamic_cast<eng::Label*>(row.node->getChildByTag(TEXT_LABEL_TAG));
+    return label ? label->getString() : std::string();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- following the climb
+
+void Bot::TrackChallenge(const Screen& screen) {
+    GameData* game = Game();
+    ::Challenge* climb = IsScene(screen, "14") ? ClimbOf(screen) : nullptr;
+    if (climb && game && game->GetAsset("GAME_MODE") == 1) {
+        const int floor = game->GetAsset("LAST_FLOOR");
+        if (!started_) {
+            started_ = true;
+            if (climb_.continued) {
+                climb_.resumedFloor = floor;
+                eng::log("[Autoplay] the saved climb goes on from floor %d", floor);
+            }
+        }
+        // A new scene is a new floor, even the same floor again after a warp.
+        if (screen.scene != climb_.scene || floor != climb_.floor) {
+            if (climb_.floor > 0) ++climb_.floorsEntered;
+            climb_.scene = screen.scene;
+            climb_.floor = floor;
+            climb_.saved = climb_.shopped = climb_.warpSeen = climb_.redBoxAnswered = false;
+            climb_.redBoxItemsBefore = -1;
+            climb_.itemPlan.clear();
+            climb_.refused.clear();
+            climb_.visited.clear();
+            ignored_.clear();
+            taken_.clear();
+            turnSince_ = frames_;
+            eng::log("[Autoplay] floor %d", floor);
+        }
+        result_.bestFloor = std::max(result_.bestFloor, floor);
+        result_.days = floor;
+        result_.floorsClimbed = climb_.floorsEntered;
+        if (screen.Shows("game_over")) climb_.sawGameOver = true;
+        if (screen.Shows("cleared")) climb_.sawCleared = true;
+        if (options_.maxDays > 0 && floor >= options_.maxDays && !climb_.sawGameOver && !climb_.sawCleared) {
+            Finish("floor cap", "reached floor " + std::to_string(floor));
+            return;
+        }
+    }
+    // The selection's OK could not build the tower: it says so, and the climb cannot begin.
+    if (!started_ && IsScene(screen, "15") && screen.Shows("warning")) {
+        const std::string closed = GameState::getInstance()->GetSystemString("NOT_OPEN_YET");
+        if (!closed.empty() && screen.ShowsText(closed)) {
+            result_.notes.push_back("the challenge tower could not be built");
+            Finish("not open", "the challenge tower could not be built");
+            return;
+        }
+    }
+    if (started_ && IsScene(screen, "0")) {
+        const std::string where = "floor " + std::to_string(climb_.floor);
+        if (climb_.sawCleared) {
+            result_.ending = "challenge";
+            Finish("ending", "the challenge cleared on " + where);
+        } else if (climb_.sawGameOver) {
+            result_.climbEnd = true;
+            Finish("game over", "the challenger fell on " + where);
+        } else {
+            Finish("quit", "the climb was left for the title on " + where);
+        }
+    }
+}
+
+std::string Bot::ChallengeSummary() const {
+    const Character* me = Challenger();
+    const std::string who = me ? IdOf(*me) : std::string("-");
+    const int level = result_.levels.empty() ? (me ? me->GetLevel() : 0) : result_.levels.front();
+    char line[640];
+    std::snprintf(
+        line, sizeof line,
+        "autoplay: seed %u challenge %s, floor %d best %d, %d floors entered, level %d, gold %d, "
+        "saves %d, red boxes %d paid %d, warps %d, shops %d, fights %d ran %d, potions %d meals %d, "
+        "%.1f s (%ld frames)%s, %s: %s",
+        options_.seed, who.c_str(), climb_.floor, result_.bestFloor, climb_.floorsEntered, level,
+        result_.gold, climb_.saves, climb_.redBoxes, climb_.redBoxRewards, climb_.warps, climb_.shopping,
+        climb_.fights, climb_.ran, climb_.potions, climb_.meals, result_.seconds, result_.frames,
+        climb_.resumedFloor >= 0 ? (", resumed on floor " + std::to_string(climb_.resumedFloor)).c_str() : "",
+        result_.outcome.c_str(), result_.detail.c_str());
+    return line;
+}
+
+// ---------------------------------------------------------------- the way in
+
+Bot::Act Bot::Challenge(const Screen& screen) {
+    if (IsScene(screen, "0")) return ChallengeTitle(screen);
+    if (IsScene(screen, "15")) return ChallengeSelect(screen);
+    if (IsScene(screen, "14")) return Climb(screen);
+    return Act{};
+}
+
+Bot::Act Bot::ChallengeTitle(const Screen& screen) {
+    // A saved climb goes on, as a player continues it; a new challenger otherwise.
+    if (!climb_.continued && !started_) {
+        if (const Tappable* go_on = screen.Find("continue", "menu")) {
+            climb_.continued = true;
+            return Tap(go_on);
+        }
+    }
+    return Act{};  // the title's own way: start (and the overwrite question's OK)
+}
+
+Bot::Act Bot::ChallengeSelect(const Screen& screen) {
+    if (screen.Shows("detail")) return Pick(screen, {screen.Find("ok", "detail")});
+    // The seed chooses among the six open challengers; the next one when a place does not answer.
+    std::vector<const Tappable*> places;
+    for (int i = 0; i < 6; ++i)
+        places.push_back(screen.Find("place" + std::to_string((options_.seed + i) % 6), "main"));
+    return Pick(screen, places);
+}
+
+// ---------------------------------------------------------------- the climb
+
+Bot::Act Bot::Climb(const Screen& screen) {
+    ::Challenge* climb = ClimbOf(screen);
+    if (!climb) return Wait(kIdleFrames);
+    // The house ad's card over everything: its close button once it may be closed.
+    if (screen.Shows("house_ad")) {
+        if (const Tappable* close = screen.Find("close", "house_ad")) return Tap(close);
+        return Wait(30);
+    }
+    // A message box (a warning, the save's message, game over, the conquest).
+    if (const Tappable* close = screen.Find("CLOSE")) return Tap(close);
+    if (climb->IsStoryShown()) {
+        Act act = Overlays(screen);
+        return act.kind != Act::NONE ? act : Wait(kIdleFrames);
+    }
+    if (climb->IsBattleShown()) return ClimbBattle(screen);
+    if (climb->IsEventShown()) return ClimbPrompt(screen);
+    if (screen.Shows("downtown_holder")) return ClimbDowntown(screen);
+    if (screen.Shows("warp")) return ClimbWarp(screen);
+    if (screen.Shows("status_layer")) return Pick(screen, {screen.Find("close", "status_layer")});
+    if (screen.Shows("item_menu") &&
+        (screen.Find("close", "item_menu") || screen.Find("cancel", "item_menu")))
+        return ClimbItems(screen);
+    if (climb->GetMode() == Dungeon::MODE_MAP && !climb->IsMoving()) return ClimbFloor(screen);
+    // A cell choice (the pickaxe, the raft) the bot did not ask for.
+    if (climb->GetMode() >= Dungeon::MODE_SELECT_WALL)
+        return Pick(screen, {screen.Find("cancel", "buttons")});
+    return Wait(kIdleFrames);  // walking, or the floor on its way
+}
+
+Bot::Act Bot::ClimbPrompt(const Screen& screen) {
+    ::Challenge* climb = ClimbOf(screen);
+    const std::string id = climb ? climb->GetEventID() : std::string();
+    const Tappable* yes = screen.Find("YES", "event");
+    const Tappable* no = screen.Find("NO", "event");
+    const Tappable* ok = screen.Find("OK", "event");
+    if (id == "RED_BOX") {
+        // YES once: the video plays over the open question and its reward replaces it. A question
+        // still open after the video paid nothing: NO closes it (the box is gone either way).
+        if (!climb_.redBoxAnswered && yes) {
+            climb_.redBoxAnswered = true;
+            climb_.redBoxItemsBefore = RedBoxItemsHeld();
+            ++climb_.redBoxes;
+            eng::log("[Autoplay] floor %d: the red box's video", climb_.floor);
+            return Tap(yes);
+        }
+        return Pick(screen, {no, ok});
+    }
+    if (id == "GET_ITEM" && climb_.redBoxItemsBefore >= 0) {
+        if (RedBoxItemsHeld() > climb_.redBoxItemsBefore) ++climb_.redBoxRewards;
+        climb_.redBoxItemsBefore = -1;
+    }
+    if (id == "PORTAL") return Pick(screen, {no, ok});
+    if ((id == "LOCK" || id == "LOCK_BOX") && Asset("KEY") < 1) return Pick(screen, {no, ok});
+    // The stair, the fake stair, a lock with a key, an item's question; the item messages.
+    return Pick(screen, {yes, ok, no});
+}
+
+Bot::Act Bot::ClimbBattle(const Screen& screen) {
+    ::Challenge* climb = ClimbOf(screen);
+    BattleLayer* layer = climb ? climb->GetBattleLayer() : nullptr;
+    const Tappable* fight = screen.Find("fight", "battle");
+    if (!layer || !fight) return Wait(kIdleFrames);  // the blows are being played
+    const Character* me = layer->GetFighter();
+    const Character* enemy = layer->GetEnemy();
+    // One challenger: the battle picked it. A fight it cannot win is run from while it can run.
+    if (me && enemy && HpAfterFight(*me, *enemy) * 10 <= me->GetHpMax()) {
+        Act act = Pick(screen, {screen.Find("run", "battle")});
+        if (act.kind != Act::NONE) {
+            ++climb_.ran;
+            return act;
+        }
+    }
+    ++climb_.fights;
+    if (me && enemy)
+        eng::log("[Autoplay] floor %d: fight, HP %d/%d against %s level %d HP %d, expected to keep %d",
+                 climb_.floor, me->GetHp(), me->GetHpMax(), IdOf(*enemy).c_str(), enemy->GetLevel(),
+                 enemy->GetHp(), HpAfterFight(*me, *enemy));
+    return Tap(fight);
+}
+
+Bot::Act Bot::ClimbItems(const Screen& screen) {
+    const Tappable* close = screen.Find("close", "item_menu");
+    const Tappable* cancel = screen.Find("cancel", "item_menu");
+    Character* me = Challenger();
+    if (climb_.itemPlan.empty() || climb_.itemUsed || !me) {
+        climb_.itemPlan.clear();
+        return Pick(screen, {cancel, close});
+    }
+    // The item chosen: the challenger's card takes it.
+    if (cancel) {
+        if (const Tappable* card = screen.Find(IdOf(*me), "item_menu")) {
+            climb_.itemUsed = true;
+            ++(climb_.itemPlan == "heal" ? climb_.potions : climb_.meals);
+            eng::log("[Autoplay] floor %d: %s from the item menu", climb_.floor,
+                     climb_.itemPlan == "heal" ? "a potion" : "a meal");
+            return Tap(card);
+        }
+        return Tap(cancel);
+    }
+    // The list: the potion that fits the wound best, or the meal least likely to upset the belly.
+    const bool heal = climb_.itemPlan == "heal";
+    const int missing = me->GetHpMax() - me->GetHp();
+    const Tappable* best = nullptr;
+    long bestScore = 0;
+    for (const Tappable* row : screen.FindPrefix("row", "item_menu")) {
+        const auto* item = static_cast<const Item*>(row->node->getUserData());
+        const ItemData* data = item ? item->GetData() : nullptr;
+        if (!(heal ? Heals(data) : Feeds(data))) continue;
+        const long score =
+            heal ? (data->GetPoint1() >= missing ? 100000 - data->GetPoint1() : data->GetPoint1())
+                 : 1000L * (100 - data->GetPoint2()) + data->GetPoint1();
+        if (!best || score > bestScore) {
+            best = row;
+            bestScore = score;
+        }
+    }
+    if (best && !Tried(screen, best->path)) return Tap(best);
+    if (climb_.itemPages < kMaxItemPages) {
+        ++climb_.itemPages;
+        Act act = Pick(screen, {screen.Find("next", "item_menu")});
+        if (act.kind != Act::NONE) return act;
+    }
+    climb_.refused.insert(climb_.itemPlan);
+    climb_.itemUsed = true;
+    return Pick(screen, {close});
+}
+
+Bot::Act Bot::ClimbDowntown(const Screen& screen) {
+    GameData* game = Game();
+    const int gold = Asset("GOLD");
+    for (const char* layer : {"sell_layer", "forge_layer", "upgrade_layer"})
+        if (screen.Shows(layer))
+            return Pick(screen, {screen.Find("close", layer), screen.Find("ok", "keypad")});
+    if (screen.Shows("shop_layer")) {
+        if (!climb_.shopped && game) {
+            // Food and potions into the basket while the purse holds them, then buy.
+            int food = 0, potions = 0;
+            for (const Tappable* row : screen.FindPrefix("basket", "shop_layer")) {
+                const std::string name = RowText(*row);
+                for (const ItemData* kind : game->GetShopItemList())
+                    if (kind->GetName() == name) {
+                        food += Feeds(kind);
+                        potions += Heals(kind);
+                        break;
+                    }
+            }
+            for (const Tappable* row : screen.FindPrefix("stock", "shop_layer")) {
+                const std::string name = RowText(*row);
+                for (const ItemData* kind : game->GetShopItemList()) {
+                    if (kind->GetName() != name) continue;
+                    const bool wanted =
+                        (Feeds(kind) && food < kShopFood) || (Heals(kind) && potions < kShopPotions);
+                    if (wanted && climb_.basketCost + kind->GetPrice() <= gold && !Tried(screen, row->path)) {
+                        climb_.basketCost += kind->GetPrice();
+                        return Tap(row);
+                    }
+                    break;
+                }
+            }
+            climb_.shopped = true;
+            if (const Tappable* buy = screen.Find("buy", "shop_layer")) {
+                ++climb_.shopping;
+                eng::log("[Autoplay] floor %d: bought %d G of food and potions downtown", climb_.floor,
+                         climb_.basketCost);
+                return Tap(buy);
+            }
+        }
+        return Pick(screen, {screen.Find("clear", "shop_layer"), screen.Find("close", "shop_layer")});
+    }
+    if (!climb_.shopped && gold >= 20) {
+        climb_.basketCost = 0;
+        Act act = Pick(screen, {screen.Find("shop_buy", "downtown"), screen.Find("shop", "downtown")});
+        if (act.kind != Act::NONE) return act;
+    }
+    climb_.shopped = true;
+    return Pick(screen, {screen.Find("main", "downtown"), screen.Find("back", "downtown")});
+}
+
+Bot::Act Bot::ClimbWarp(const Screen& screen) {
+    // The highest floor reached above this one whose common enemies (level (floor + 3) / 4) are at
+    // most one level above the challenger; CANCEL when the board offers none.
+    climb_.warpSeen = true;
+    const Character* me = Challenger();
+    const int highest = me ? 4 * me->GetLevel() + 4 : 0;
+    const Tappable* best = nullptr;
+    int bestFloor = climb_.floor;
+    for (const Tappable* button : screen.FindPrefix("floor", "warp")) {
+        int f = 0;
+        if (std::sscanf(button->name.c_str(), "floor%d", &f) == 1 && f > bestFloor && f <= highest) {
+            best = button;
+            bestFloor = f;
+        }
+    }
+    if (best && !Tried(screen, best->path)) {
+        ++climb_.warps;
+        eng::log("[Autoplay] floor %d: the warp board to floor %d", climb_.floor, bestFloor);
+        return Tap(best);
+    }
+    return Pick(screen, {screen.Find("cancel", "warp")});
+}
+
+Bot::Act Bot::ClimbFloor(const Screen& screen) {
+    ::Challenge* climb = ClimbOf(screen);
+    Unit* hero = climb ? climb->GetHero() : nullptr;
+    Character* me = Challenger();
+    if (!hero || !me) return Wait(kIdleFrames);
+    const int hx = hero->GetMapX(), hy = hero->GetMapY();
+    if (climb_.visited.empty()) {
+        // The floor as first seen, into the log: walls, the hero, and one letter per object.
+        BattleMap* grid = climb->GetBattleMap();
+        std::vector<std::string> rows(static_cast<size_t>(grid->GetHeight()),
+                                      std::string(static_cast<size_t>(grid->GetWidth()), '.'));
+        for (int y = 0; y < grid->GetHeight(); ++y)
+            for (int x = 0; x < grid->GetWidth(); ++x)
+                if (grid->GetMoveCostOfLand(x, y) == BattleMap::kBlocked) rows[y][x] = '#';
+        for (eng::Node* child : climb->GetObjectNode()->getChildren())
+            if (auto* unit = dynamic_cast<Unit*>(child);
+                unit && unit->GetData() && grid->IsInside(unit->GetMapX(), unit->GetMapY())) {
+                const std::string uid = unit->GetData()->GetUnitID();
+                rows[unit->GetMapY()][unit->GetMapX()] = uid == "ENEMY"    ? 'e'
+                                                         : uid == "ENEMY2" ? 'E'
+                                                         : uid == "ENEMY3" ? 'X'
+                                                         : uid == "STAIR"  ? 'S'
+                                                         : uid == "TOILET" ? 'W'
+                                                                           : uid[0];
+            }
+        rows[hy][hx] = '@';
+        std::string map;
+        for (const std::string& row : rows) map += "\n  " + row;
+        eng::log("[Autoplay] floor %d as first seen:%s", climb_.floor, map.c_str());
+    }
+    climb_.visited.insert({hx, hy});
+
+    // A meal may upset the belly, and only a toilet settles it: with one in reach the bot eats early.
+    bool toilet = false;
+    for (eng::Node* child : climb->GetObjectNode()->getChildren())
+        if (auto* unit = dynamic_cast<Unit*>(child);
+            unit && unit->GetData() && unit->GetData()->GetUnitID() == "TOILET")
+            toilet = toilet || screen.Find("tile_" + std::to_string(unit->GetMapX()) + "_" +
+                                               std::to_string(unit->GetMapY()),
+                                           "tiles");
+    // Potions and meals first, from the item menu.
+    const bool wounded = HpPercent(*me) < kHealBelowPercent && Holding(Heals) > 0;
+    const bool hungry = BellyPercent(*me) < (toilet ? kEatNearToiletPercent : kEatBelowPercent) &&
+                        Holding(Feeds) > 0 && !me->IsDung();
+    for (const char* plan : {"heal", "eat"}) {
+        const bool need = std::string(plan) == "heal" ? wounded : hungry;
+        if (!need || climb_.refused.count(plan)) continue;
+        if (const Tappable* item = screen.Find("item", "buttons"); item && !Tried(screen, item->path)) {
+            climb_.itemPlan = plan;
+            climb_.itemUsed = false;
+            climb_.itemPages = 0;
+            return Tap(item);
+        }
+    }
+
+    struct Seen {
+        const Unit* unit;
+        int distance;
+    };
+    std::vector<Seen> units;
+    for (eng::Node* child : climb->GetObjectNode()->getChildren()) {
+        auto* unit = dynamic_cast<Unit*>(child);
+        if (!unit || unit == hero || !unit->IsLive() || !unit->GetData() || !unit->isVisible()) continue;
+        units.push_back({unit, std::abs(unit->GetMapX() - hx) + std::abs(unit->GetMapY() - hy)});
+    }
+    std::stable_sort(units.begin(), units.end(),
+                     [](const Seen& a, const Seen& b) { return a.distance < b.distance; });
+    // Standing on the save point: the climb was saved here (or loaded here).
+    for (const Seen& s : units)
+        if (s.distance == 0 && s.unit->GetData()->GetUnitID() == "SAVE_POINT" && !climb_.saved) {
+            climb_.saved = true;
+            if (climb_.resumedFloor != climb_.floor || climb_.floorsEntered > 0) ++climb_.saves;
+        }
+    const auto tile = [&](int x, int y) {
+        return screen.Find("tile_" + std::to_string(x) + "_" + std::to_string(y), "tiles");
+    };
+    // The reachable cell beside a unit that the bot can walk to (an enemy or a door blocks its own).
+    const auto beside = [&](const Unit* u) -> const Tappable* {
+        const Tappable* found = nullptr;
+        int nearest = 1 << 20;
+        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            const int x = u->GetMapX() + dx, y = u->GetMapY() + dy;
+            const Tappable* t = tile(x, y);
+            const int d = std::abs(x - hx) + std::abs(y - hy);
+            if (t && d < nearest && !(x == hx && y == hy)) {
+                found = t;
+                nearest = d;
+            }
+        }
+        return found;
+    };
+    const auto id = [](const Unit* u) { return u->GetData()->GetUnitID(); };
+    const auto type = [](const Unit* u) { return u->GetData()->GetType(); };
+    const auto enemyOf = [](const Unit* u) { return static_cast<const Character*>(u->getUserData()); };
+    const auto winnable = [&](const Unit* u, int marginPercent) {
+        const Character* enemy = enemyOf(u);
+        return enemy && HpAfterFight(*me, *enemy) * 100 > me->GetHpMax() * marginPercent;
+    };
+
+    std::vector<const Tappable*> order;
+    const auto add = [&](const Tappable* t) {
+        if (t) order.push_back(t);
+    };
+    // A full belly of dung ends the climb 66 steps after it began: the toilet before anything, or
+    // without one the stair, towards a floor that has one.
+    if (me->IsDung())
+        for (const Seen& s : units)
+            if (id(s.unit) == (toilet ? "TOILET" : "STAIR")) add(tile(s.unit->GetMapX(), s.unit->GetMapY()));
+    // A fight next door that leaves enough standing: its experience is the climb's growth.
+    for (const Seen& s : units)
+        if (type(s.unit) == UnitData::TYPE_ENEMY && s.distance == 1 && winnable(s.unit, kFightMarginPercent))
+            add(tile(s.unit->GetMapX(), s.unit->GetMapY()));
+    // The rest floor's places, each once a visit: the save point, downtown with gold, the warp board.
+    for (const Seen& s : units) {
+        const std::string what = id(s.unit);
+        if ((what == "SAVE_POINT" && !climb_.saved) ||
+            (what == "TOWN" && !climb_.shopped && Asset("GOLD") >= 20) ||
+            (what == "WARP" && !climb_.warpSeen))
+            add(tile(s.unit->GetMapX(), s.unit->GetMapY()));
+    }
+    // What lies about: the red box, gold, pouches, keys, treasure.
+    for (const Seen& s : units)
+        if (id(s.unit) == "RED_BOX" && !climb_.redBoxAnswered)
+            add(tile(s.unit->GetMapX(), s.unit->GetMapY()));
+    for (const Seen& s : units)
+        if ((type(s.unit) == UnitData::TYPE_ITEM || id(s.unit) == "GOLD" || id(s.unit) == "TREASURE") &&
+            id(s.unit) != "RED_BOX")
+            add(tile(s.unit->GetMapX(), s.unit->GetMapY()));
+    // A lock with a key in hand: the door itself when beside it, else the cell next to it.
+    if (Asset("KEY") >= 1)
+        for (const Seen& s : units)
+            if (id(s.unit) == "LOCK" || id(s.unit) == "LOCK_BOX")
+                add(s.distance == 1 ? tile(s.unit->GetMapX(), s.unit->GetMapY()) : beside(s.unit));
+    // A fight worth walking a little for.
+    for (const Seen& s : units)
+        if (type(s.unit) == UnitData::TYPE_ENEMY && s.distance <= kSeekEnemyDistance && s.distance > 1 &&
+            winnable(s.unit, kFightMarginPercent + 20))
+            add(beside(s.unit));
+    // Up.
+    for (const Seen& s : units)
+        if (id(s.unit) == "STAIR") add(tile(s.unit->GetMapX(), s.unit->GetMapY()));
+    // No stair in reach: the way may be blocked by an enemy, which is fought when it can be won,
+    // then any that stands next door.
+    for (const Seen& s : units)
+        if (type(s.unit) == UnitData::TYPE_ENEMY && winnable(s.unit, 0))
+            add(s.distance == 1 ? tile(s.unit->GetMapX(), s.unit->GetMapY()) : beside(s.unit));
+    for (const Seen& s : units)
+        if (id(s.unit) == "FAKE_STAIR") add(tile(s.unit->GetMapX(), s.unit->GetMapY()));
+    for (const Seen& s : units)
+        if (type(s.unit) == UnitData::TYPE_ENEMY && s.distance == 1)
+            add(tile(s.unit->GetMapX(), s.unit->GetMapY()));
+    // The hero's own cell is no way anywhere.
+    const Tappable* here = tile(hx, hy);
+    order.erase(std::remove(order.begin(), order.end(), here), order.end());
+    // Nothing known to head for: the cells not stood on yet, the far ones first.
+    std::vector<const Tappable*> tiles = screen.FindPrefix("tile_", "tiles");
+    std::shuffle(tiles.begin(), tiles.end(), rng_);
+    const auto cellOf = [](const Tappable* t) {
+        int x = 0, y = 0;
+        std::sscanf(t->name.c_str(), "tile_%d_%d", &x, &y);
+        return std::pair<int, int>(x, y);
+    };
+    std::stable_sort(tiles.begin(), tiles.end(), [&](const Tappable* a, const Tappable* b) {
+        const auto ca = cellOf(a), cb = cellOf(b);
+        const bool va = climb_.visited.count(ca) > 0, vb = climb_.visited.count(cb) > 0;
+        if (va != vb) return !va;
+        return std::abs(ca.first - hx) + std::abs(ca.second - hy) >
+               std::abs(cb.first - hx) + std::abs(cb.second - hy);
+    });
+    tiles.erase(std::remove(tiles.begin(), tiles.end(), here), tiles.end());
+    order.insert(order.end(), tiles.begin(), tiles.end());
+
+    // An enemy the challenger cannot beat catches it by stepping onto its cell, from wherever it
+    // is on the floor: with one about, the bot walks one cell at a time, onto cells no such enemy
+    // can reach in its next step.
+    std::vector<std::pair<int, int>> threats;
+    for (const Seen& s : units)
+        if (type(s.unit) == UnitData::TYPE_ENEMY && !winnable(s.unit, 10))
+            threats.push_back({s.unit->GetMapX(), s.unit->GetMapY()});
+    if (threats.empty()) {
+        Act act = Pick(screen, order);
+        return act.kind != Act::NONE ? act : Wait(kIdleFrames);
+    }
+    const auto nearestThreat = [&](std::pair<int, int> cell) {
+        int nearest = 99;
+        for (const auto& [ex, ey] : threats)
+            nearest = std::min(nearest, std::abs(ex - cell.first) + std::abs(ey - cell.second));
+        return nearest;
+    };
+    // Such an enemy closes in while the bot gathers: the stair first, and a goal beside the enemy
+    // waits until it has moved off.
+    std::vector<const Tappable*> stairs;
+    for (const Seen& s : units)
+        if (id(s.unit) == "STAIR") stairs.push_back(tile(s.unit->GetMapX(), s.unit->GetMapY()));
+    for (const Tappable* t : stairs)
+        if (t) order.insert(order.begin(), t);
+    if (me->IsDung() && !toilet)
+        for (const Tappable* t : stairs)
+            if (t) order.insert(order.begin(), t);
+    if (me->IsDung())
+        for (const Seen& s : units)
+            if (id(s.unit) == "TOILET" && tile(s.unit->GetMapX(), s.unit->GetMapY()))
+                order.insert(order.begin(), tile(s.unit->GetMapX(), s.unit->GetMapY()));
+    const Tappable* goal = nullptr;
+    for (const Tappable* t : order)
+        if (!Tried(screen, t->path) && nearestThreat(cellOf(t)) >= 2) {
+            goal = t;
+            break;
+        }
+    // Distances to the goal over the cells the hero can walk to.
+    std::set<std::pair<int, int>> open, blocked;
+    for (const Tappable* t : screen.FindPrefix("tile_", "tiles")) open.insert(cellOf(t));
+    for (const Seen& s : units)
+        if (type(s.unit) == UnitData::TYPE_ENEMY || type(s.unit) == UnitData::TYPE_TRAP)
+            blocked.insert({s.unit->GetMapX(), s.unit->GetMapY()});
+    std::map<std::pair<int, int>, int> far;
+    if (goal) {
+        std::vector<std::pair<int, int>> queue{cellOf(goal)};
+        far[queue.front()] = 0;
+        for (size_t i = 0; i < queue.size(); ++i) {
+            const auto [x, y] = queue[i];
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const std::pair<int, int> next{x + dx, y + dy};
+                if (far.count(next) || (!open.count(next) && next != std::pair{hx, hy}) ||
+                    blocked.count(next))
+                    continue;
+                far[next] = far[{x, y}] + 1;
+                queue.push_back(next);
+            }
+        }
+    }
+    const Tappable* step = nullptr;
+    long bestScore = 0;
+    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        const std::pair<int, int> cell{hx + dx, hy + dy};
+        const Tappable* t = tile(cell.first, cell.second);
+        if (!t || Tried(screen, t->path)) continue;
+        const bool fight = blocked.count(cell) > 0;
+        const int nearest = nearestThreat(cell);
+        // Safe cells first, then those nearer the goal, then those farther from the threats.
+        const auto toGoal = far.find(cell);
+        const long score = (nearest >= 2 && !fight ? 100000L : 0L) +
+                           (toGoal != far.end() ? 1000L * (99 - toGoal->second) : 0L) + nearest;
+        if (!step || score > bestScore) {
+            step = t;
+            bestScore = score;
+        }
+    }
+    if (goal && far.count({hx, hy}) && far[{hx, hy}] <= 1) return Tap(goal);
+    if (step) return Tap(step);
+    Act act = Pick(screen, order);
+    return act.kind != Act::NONE ? act : Wait(kIdleFrames);
+}
+
+}  // namespace autoplay
