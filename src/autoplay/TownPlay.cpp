@@ -270,6 +270,8 @@ Shopping PlanShopping(GameData& game, int gold) {
             if (healing && kind->GetSkill() != "HEAL_MAGIC") continue;
             have += item->GetCount();
         }
+        // The strongest potion; the food that fills most for its chance of an upset belly (a full
+        // belly of dung ends the last tower, which has no way home).
         std::string best;
         int bestPoint = 0;
         for (const auto& [id, count] : stock) {
@@ -277,7 +279,8 @@ Shopping PlanShopping(GameData& game, int gold) {
             if (!kind || count <= 0 || kind->GetType() != type ||
                 (healing && kind->GetSkill() != "HEAL_MAGIC"))
                 continue;
-            if (kind->GetPoint1() > bestPoint) best = id, bestPoint = kind->GetPoint1();
+            const int point = healing ? kind->GetPoint1() : kind->GetPoint1() - 4 * kind->GetPoint2();
+            if (point > bestPoint) best = id, bestPoint = point;
         }
         if (best.empty() || have >= target) return;
         const int need = target - have;
