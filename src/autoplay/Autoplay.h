@@ -216,6 +216,7 @@ private:
     std::string forgeWant_;             // an item ID the forge makes on this visit
     int downtownTurn_ = -1;             // the day the visit was planned
     int lastDowntown_ = -100;           // the day of the last visit
+    int towerTurn_ = -100;              // the day of the last climb
     std::set<std::string> tradeDone_;   // the downtown screens finished on this visit
     int shopPages_ = 0;                 // pages turned on the open trade list
     // ---- the challenge climb (ChallengePlay.cpp)

@@ -270,6 +270,8 @@ Shopping PlanShopping(GameData& game, int gold) {
             if (healing && kind->GetSkill() != "HEAL_MAGIC") continue;
             have += item->GetCount();
         }
+        // The strongest potion; the food that fills most for its chance of an upset belly (a full
+        // belly of dung ends the last tower, which has no way home).
         std::string best;
         int bestPoint = 0;
         for (const auto& [id, count] : stock) {
@@ -277,7 +279,8 @@ Shopping PlanShopping(GameData& game, int gold) {
             if (!kind || count <= 0 || kind->GetType() != type ||
                 (healing && kind->GetSkill() != "HEAL_MAGIC"))
                 continue;
-            if (kind->GetPoint1() > bestPoint) best = id, bestPoint = kind->GetPoint1();
+            const int point = healing ? kind->GetPoint1() : kind->GetPoint1() - 4 * kind->GetPoint2();
+            if (point > bestPoint) best = id, bestPoint = point;
         }
         if (best.empty() || have >= target) return;
         const int need = target - have;
@@ -320,7 +323,13 @@ Shopping PlanShopping(GameData& game, int gold) {
             missing[kind->GetID()] = lack;
             extra += lack * kind->GetPrice();
         }
-        if (!possible || price + extra > budget) continue;
+        if (!possible) {
+            // More than one visit's stock: what this one has is put by towards the upgrade.
+            if (price + extra <= budget)
+                for (const auto& [id, n] : missing) buy(stock, plan.shop, id, std::min(n, stock[id]));
+            continue;
+        }
+        if (price + extra > budget) continue;
         for (const auto& [id, n] : missing) buy(stock, plan.shop, id, n);
         budget -= price;
         plan.cost += price;
@@ -450,14 +459,17 @@ std::string Bot::ChoosePlan(const Screen& screen) {
     if (screen.Find("FESTIVAL", "main") && festivalTurn_ != turn && !(fought && battlesClosed_))
         plans.push_back("FESTIVAL");
     if (hero->GetHp() < 40 || tired * 2 > total) plans.push_back("REST");
-    if (turn >= 6 && turn % 10 == 4 && FamilyByLevel(true, 60).size() >= 3) plans.push_back("TOWER");
-    // Downtown for a book, a weapon or armour at once; for upgrades and supplies once a week.
+    // The tower at most every tenth day, on a day the hero is fresh (the day after a rest), so it
+    // costs no rest of its own.
+    if (turn >= 6 && turn - towerTurn_ >= 10 && HpPercent(*hero) >= 80) plans.push_back("TOWER");
+    // Downtown for a book, a weapon or armour within three days; for upgrades and supplies every
+    // tenth day.
     const Shopping now = PlanShopping(*game, gold);
     const Shopping wish = PlanShopping(*game, 1 << 30);
     if ((now.key && turn - lastDowntown_ >= 3) || (now.valuable && turn - lastDowntown_ >= 10))
         plans.push_back("TOWN");
-    // Work for what the purse cannot pay yet: the hero's books and the fighters' gear, and the
-    // last tower's supplies in the last month.
+    // Work for what the purse cannot pay yet: the hero's books and gear, and the last tower's
+    // supplies in the last month.
     if (gold < 400 || (wish.key && !now.key && turn % 3 == 0) ||
         (turn >= 150 && wish.supplies > gold && turn % 2 == 0))
         plans.push_back("ALBA");
@@ -497,9 +509,9 @@ Bot::Act Bot::Town(const Screen& screen) {
         plan_ = ChoosePlan(screen);
         planTurn_ = turn;
         if (plan_ == "FESTIVAL") festivalTurn_ = turn;
+        if (plan_ == "TOWER") towerTurn_ = turn;
         if (plan_ == "TRAINING") trainee_ = ChooseTrainee();
         triedMembers_.clear();
-        buys_ = 0;
         Act act = Tap(screen.Find(plan_, "main"));
         if (act.kind == Act::NONE) failedPlans_.insert(plan_);
         return act;
@@ -532,7 +544,7 @@ void Bot::LogGear() const {
         if (item->GetData()->GetType() == ItemData::TYPE_FOOD) food += item->GetCount();
     }
     eng::log(
-        "[Autoplay] gear on day %d, %d gold, %d potions, %d food, food contests won %d, boat record %s:%s",
+        "[Autoplay] gear on day %d, %d gold, %d potions, %d food, food contest level %d, boat record %s:%s",
         game->GetAsset("TURN"), game->GetAsset("GOLD"), potions, food, game->GetAsset("FOOD_GAME_LEVEL"),
         game->GetTextAsset("BOAT_RECORD").c_str(), line.c_str());
 }
@@ -690,9 +702,19 @@ Bot::Act Bot::TownQuestion(const Screen& screen) {
         return act.kind == Act::NONE ? give_up() : act;
     }
     if (plan_ == "TOWER") {
-        // The three strongest who are fit, and nobody else.
+        // The three strongest who are fit, and nobody else; but none far below the strongest, who
+        // would only send the party home early.
         std::vector<std::string> wanted = FamilyByLevel(true, 60);
         if (wanted.size() > 3) wanted.resize(3);
+        if (GameData* run = Game(); run && !wanted.empty()) {
+            const Character* top = run->FindFamily(wanted.front());
+            wanted.erase(std::remove_if(wanted.begin() + 1, wanted.end(),
+                                        [&](const std::string& id) {
+                                            const Character* member = run->FindFamily(id);
+                                            return top && member && member->GetLevel() + 10 < top->GetLevel();
+                                        }),
+                         wanted.end());
+        }
         GameData* game = Game();
         if (game)
             for (auto& member : game->GetFamily()) {
