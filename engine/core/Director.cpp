@@ -14,6 +14,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/LayerColor.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 
 namespace eng {
 
@@ -193,6 +194,7 @@ void Director::setNextScene() {
         runningScene_->onEnter();
         runningScene_->onEnterTransitionDidFinish();
     }
+    trimTextures_ = true;
 }
 
 // --- frame ---
@@ -236,6 +238,11 @@ void Director::mainLoop(float dt) {
         }
     }
     PoolManager::drain();
+    // The scene left behind is gone now: its pictures are unused and fall under the cache's budget.
+    if (trimTextures_) {
+        trimTextures_ = false;
+        TextureCache::getInstance()->trimUnusedTextures();
+    }
 }
 
 bool Director::render() {

@@ -165,6 +165,7 @@ private:
     std::string noteText_;
     float noteLeft_ = 0.0f;
     double lastWork_ = 0.0;
+    bool trimTextures_ = false;  // a scene switch happened: trim the texture cache after the drain
     double lastPresent_ = 0.0;
 };
 

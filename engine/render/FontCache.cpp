@@ -25,6 +25,7 @@ void FontCache::clear() {
     for (auto& entry : ttf_)
         if (entry.second->font && TTF_WasInit()) TTF_CloseFont(entry.second->font);
     ttf_.clear();
+    ttfBytes_.clear();
     for (auto& entry : bmfonts_)
         for (SDL_Surface* page : entry.second->pages) SDL_FreeSurface(page);
     bmfonts_.clear();
@@ -45,13 +46,13 @@ TTF_Font* FontCache::getTTF(const std::string& file, int pixelSize) {
         return nullptr;
     }
     auto entry = std::make_unique<TTFEntry>();
-    entry->bytes = FileUtils::getInstance()->getDataFromFile(file);
-    if (entry->bytes.empty()) {
+    entry->bytes = fontBytes(file);
+    if (!entry->bytes) {
         log("Cannot open file : %s", file.c_str());
         failed_[file] = true;
         return nullptr;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(entry->bytes.data(), static_cast<int>(entry->bytes.size()));
+    SDL_RWops* rw = SDL_RWFromConstMem(entry->bytes->data(), static_cast<int>(entry->bytes->size()));
     entry->font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     if (!entry->font) {
         log("[Label] %s is not a usable font: %s", file.c_str(), TTF_GetError());
@@ -61,6 +62,15 @@ TTF_Font* FontCache::getTTF(const std::string& file, int pixelSize) {
     TTF_Font* font = entry->font;
     ttf_[key] = std::move(entry);
     return font;
+}
+
+std::shared_ptr<const std::vector<unsigned char>> FontCache::fontBytes(const std::string& file) {
+    if (auto shared = ttfBytes_[file].lock()) return shared;
+    auto bytes =
+        std::make_shared<const std::vector<unsigned char>>(FileUtils::getInstance()->getDataFromFile(file));
+    if (bytes->empty() || bytes->size() > static_cast<size_t>(INT32_MAX)) return nullptr;
+    ttfBytes_[file] = bytes;
+    return bytes;
 }
 
 const BMFontEntry* FontCache::getBMFont(const std::string& file) {

@@ -35,10 +35,14 @@ public:
 private:
     FontCache() = default;
     struct TTFEntry {
-        std::vector<unsigned char> bytes;  // SDL_ttf reads from memory while the font is open
+        // SDL_ttf reads from memory while the font is open; every size of a file shares one copy
+        // (the Korean font is 4.7 MB, and a run opens a dozen sizes of it).
+        std::shared_ptr<const std::vector<unsigned char>> bytes;
         TTF_Font* font = nullptr;
     };
+    std::shared_ptr<const std::vector<unsigned char>> fontBytes(const std::string& file);
     std::map<std::pair<std::string, int>, std::unique_ptr<TTFEntry>> ttf_;
+    std::map<std::string, std::weak_ptr<const std::vector<unsigned char>>> ttfBytes_;
     std::map<std::string, std::unique_ptr<BMFontEntry>> bmfonts_;
     std::map<std::string, bool> failed_;
 };

@@ -21,20 +21,59 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
     if (isSpriteFramesWithFileLoaded(plist)) return true;
+    PlistAtlas atlas;
+    std::string texturePath;
+    return readAtlas(plist, textureFile, atlas, texturePath) && addFrames(plist, atlas, texturePath);
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFiles(const std::vector<std::string>& plists) {
+    struct Pending {
+        std::string plist;
+        PlistAtlas atlas;
+        std::string texture;
+    };
+    std::vector<Pending> pending;
+    std::vector<std::string> textures;
+    bool all = true;
+    for (const std::string& plist : plists) {
+        if (isSpriteFramesWithFileLoaded(plist)) continue;
+        Pending sheet{plist, {}, {}};
+        if (!readAtlas(plist, "", sheet.atlas, sheet.texture)) {
+            all = false;
+            continue;
+        }
+        textures.push_back(sheet.texture);
+        pending.push_back(std::move(sheet));
+    }
+    auto* cache = TextureCache::getInstance();
+    cache->addImages(textures);
+    // A texture that did not load has had its log line.
+    for (const Pending& sheet : pending)
+        all = cache->getTextureForKey(sheet.texture) && addFrames(sheet.plist, sheet.atlas, sheet.texture) &&
+              all;
+    return all;
+}
+
+bool SpriteFrameCache::readAtlas(const std::string& plist, const std::string& textureFile, PlistAtlas& atlas,
+                                 std::string& texturePath) const {
     std::vector<unsigned char> data = FileUtils::getInstance()->getDataFromFile(plist);
     if (data.empty()) {
         log("Cannot open file : %s", plist.c_str());
         return false;
     }
-    PlistAtlas atlas;
     // The parser has logged what is wrong.
     if (!ParsePlistAtlas(data.data(), data.size(), atlas)) return false;
-    std::string texturePath = textureFile;
+    texturePath = textureFile;
     if (texturePath.empty() && !JoinAssetPath(AssetFolder(plist), atlas.textureFileName, texturePath)) {
         log("[SpriteFrameCache] %s names no usable texture ('%s')", plist.c_str(),
             atlas.textureFileName.c_str());
         return false;
     }
+    return true;
+}
+
+bool SpriteFrameCache::addFrames(const std::string& plist, const PlistAtlas& atlas,
+                                 const std::string& texturePath) {
     Texture2D* texture = TextureCache::getInstance()->addImage(texturePath);
     if (!texture) return false;
     Rect bounds(0, 0, static_cast<float>(texture->getPixelsWide()),
@@ -68,11 +107,10 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     auto it = sheets_.find(plist);
     if (it == sheets_.end()) return;
     for (const std::string& name : it->second.frames) removeSpriteFrameByName(name);
-    // Sprites still on screen keep the texture alive through their frames.
-    auto* textures = TextureCache::getInstance();
-    Texture2D* texture = textures->getTextureForKey(it->second.texture);
-    if (texture && texture->getReferenceCount() == 1) textures->removeTextureForKey(it->second.texture);
     sheets_.erase(it);
+    // Sprites still on screen keep the texture alive through their frames; once none does, it
+    // falls under the texture cache's budget, so a scene that comes back soon decodes nothing.
+    TextureCache::getInstance()->trimUnusedTextures();
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {

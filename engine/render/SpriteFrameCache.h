@@ -9,6 +9,7 @@
 namespace eng {
 
 class SpriteFrame;
+struct PlistAtlas;
 
 // Named sprite frames, filled from and emptied of plist atlases.
 class SpriteFrameCache {
@@ -19,8 +20,12 @@ public:
     // with a log line when either is missing or damaged. Loading a loaded atlas again does nothing.
     bool addSpriteFramesWithFile(const std::string& plist);
     bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
+    // Several atlases at once, their textures decoded side by side. False when any failed (each
+    // with its log line); the others are loaded.
+    bool addSpriteFramesWithFiles(const std::vector<std::string>& plists);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
-    // Forgets the frames the atlas added, and its texture once no sprite shows it.
+    // Forgets the frames the atlas added; its texture, once no sprite shows it, is kept while it
+    // fits the texture cache's unused budget.
     void removeSpriteFramesFromFile(const std::string& plist);
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     void removeSpriteFrameByName(const std::string& name);
@@ -33,6 +38,9 @@ public:
 
 private:
     SpriteFrameCache() = default;
+    bool readAtlas(const std::string& plist, const std::string& textureFile, PlistAtlas& atlas,
+                   std::string& texturePath) const;
+    bool addFrames(const std::string& plist, const PlistAtlas& atlas, const std::string& texturePath);
     std::unordered_map<std::string, SpriteFrame*> frames_;
     struct Sheet {
         std::vector<std::string> frames;

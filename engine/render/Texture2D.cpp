@@ -41,21 +41,36 @@ Texture2D* Texture2D::createWithSurface(SDL_Surface* surface) {
     return nullptr;
 }
 
-Texture2D* Texture2D::createWithData(const unsigned char* data, size_t size, const std::string& nameForLog) {
+SDL_Surface* Texture2D::decodeSurface(const unsigned char* data, size_t size, std::string& error) {
     if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
-        log("Cannot open file : %s", nameForLog.c_str());
+        error = "empty";
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!surface) error = IMG_GetError();
+    return surface;
+}
+
+Texture2D* Texture2D::createWithDecoded(SDL_Surface* surface, const std::string& error,
+                                        const std::string& nameForLog) {
     if (!surface) {
-        log("[Texture2D] cannot decode %s: %s", nameForLog.c_str(), IMG_GetError());
+        if (error == "empty")
+            log("Cannot open file : %s", nameForLog.c_str());
+        else
+            log("[Texture2D] cannot decode %s: %s", nameForLog.c_str(), error.c_str());
         return nullptr;
     }
     Texture2D* texture = createWithSurface(surface);
     SDL_FreeSurface(surface);
     if (texture) texture->setPath(nameForLog);
     return texture;
+}
+
+Texture2D* Texture2D::createWithData(const unsigned char* data, size_t size, const std::string& nameForLog) {
+    std::string error;
+    SDL_Surface* surface = decodeSurface(data, size, error);
+    return createWithDecoded(surface, error, nameForLog);
 }
 
 bool Texture2D::initWithSurface(SDL_Surface* surface) {

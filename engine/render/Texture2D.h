@@ -16,6 +16,12 @@ public:
     static Texture2D* createWithSurface(SDL_Surface* surface);
     // Decodes PNG (or any SDL_image format) bytes; nullptr with a log line when they are damaged.
     static Texture2D* createWithData(const unsigned char* data, size_t size, const std::string& nameForLog);
+    // The two halves of createWithData: the decoding touches no renderer and may run on any
+    // thread (nullptr with the reason in `error`); the texture is made on the renderer's thread,
+    // which takes the surface (nullptr: the log line with the reason).
+    static SDL_Surface* decodeSurface(const unsigned char* data, size_t size, std::string& error);
+    static Texture2D* createWithDecoded(SDL_Surface* surface, const std::string& error,
+                                        const std::string& nameForLog);
     bool initWithSurface(SDL_Surface* surface);
     Texture2D();
     ~Texture2D() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include "autoplay/BotUtil.h"
 #include "catalog/CharacterData.h"
@@ -35,7 +36,22 @@ double Now() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
+// The process's processor time: unlike the wall clock it leaves out what other programs on a busy
+// machine take from a frame.
+double CpuNow() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
 }  // namespace
+
+// A press is handled between frames, as the platform's event poll hands it on: its buttons'
+// work (often the building of a layer) belongs to the frame that follows.
+template <typename Press>
+void Bot::TimeInput(Press press) {
+    const double wall = Now(), cpu = CpuNow();
+    press();
+    inputSeconds_ += Now() - wall;
+    inputCpu_ += CpuNow() - cpu;
+}
 
 Bot::Bot(const Options& options) : options_(options), rng_(options.seed ^ 0x5bd1e995u) {
     if (options_.frameCap <= 0)
@@ -98,6 +114,7 @@ void Bot::Track(const Screen& screen) {
         for (auto& member : game->GetFamily()) ids.push_back(IdOf(*member));
         report_.SetMembers(ids);
         lastTurn_ = game->GetAsset("TURN");
+        result_.days = lastTurn_;
         turnSince_ = frames_;
         if (resume_) {
             result_.resumedDay = lastTurn_;
@@ -128,6 +145,7 @@ void Bot::Track(const Screen& screen) {
             taken_.clear();
             triedMembers_.clear();
             buys_ = 0;
+            fleeHome_ = false;
         }
         if (options_.maxDays > 0 && turn >= options_.maxDays) {
             Finish("day cap", "played " + std::to_string(turn) + " days");
@@ -136,7 +154,11 @@ void Bot::Track(const Screen& screen) {
     }
     if (IsScene(screen, "12")) sawNewFame_ = true;
     if (IsScene(screen, "11") || (sawNewFame_ && IsScene(screen, "0"))) {
-        if (game && game->GetMe()) result_.ending = std::to_string(game->GetMe()->GetEnding());
+        // The ending belongs to the member who climbed the last tower.
+        if (game)
+            for (auto& member : game->GetFamily())
+                if (member->GetEnding() != 0)
+                    result_.ending = IdOf(*member) + ":" + std::to_string(member->GetEnding());
         Finish("ending", "the hall of fame after day " + std::to_string(result_.days));
         return;
     }
@@ -217,15 +239,17 @@ void Bot::Apply(const Act& act) {
         case Act::TAP:
             eng::log("[Autoplay] day %d scene %s: tap %s%s%s", lastTurn_, lastScene_.c_str(), act.key.c_str(),
                      act.said.empty() ? "" : " after: ", act.said.c_str());
-            dispatcher->dispatchTouch(eng::EventTouch::EventCode::BEGAN, 0, act.at);
+            TimeInput([&] { dispatcher->dispatchTouch(eng::EventTouch::EventCode::BEGAN, 0, act.at); });
             touchDown_ = true;
             touchAt_ = act.at;
             waitFrames_ = kSettleFrames;
             break;
         case Act::BACK:
             eng::log("[Autoplay] day %d scene %s: back", lastTurn_, lastScene_.c_str());
-            dispatcher->dispatchKey(eng::EventKeyboard::KeyCode::KEY_BACK, true);
-            dispatcher->dispatchKey(eng::EventKeyboard::KeyCode::KEY_BACK, false);
+            TimeInput([&] {
+                dispatcher->dispatchKey(eng::EventKeyboard::KeyCode::KEY_BACK, true);
+                dispatcher->dispatchKey(eng::EventKeyboard::KeyCode::KEY_BACK, false);
+            });
             waitFrames_ = kSettleFrames;
             break;
         case Act::WAIT:
@@ -238,13 +262,21 @@ void Bot::Apply(const Act& act) {
 }
 
 bool Bot::Tick() {
+    const bool more = TickWork();
+    frameCpuMark_ = CpuNow();
+    return more;
+}
+
+bool Bot::TickWork() {
     if (finished_) return false;
     ++frames_;
     if (touchDown_) {
         // The finger lifts one frame after it went down, where it went down.
         touchDown_ = false;
-        eng::Director::getInstance()->getEventDispatcher()->dispatchTouch(eng::EventTouch::EventCode::ENDED,
-                                                                          0, touchAt_);
+        TimeInput([&] {
+            eng::Director::getInstance()->getEventDispatcher()->dispatchTouch(
+                eng::EventTouch::EventCode::ENDED, 0, touchAt_);
+        });
         return true;
     }
     if (waitFrames_ > 0) {
@@ -281,7 +313,9 @@ bool Bot::Tick() {
         ++ignored_[{screen.signature, lastKey_}];
     }
     lastSignature_ = screen.signature;
-    if (started_ && frames_ - turnSince_ > kStuckDayFrames) {
+    // The last tower's twenty floors, its ending and the hall of fame all come on the last day.
+    const long dayLimit = Asset("STAGE") == 6 ? kStuckDayFrames * 4 : kStuckDayFrames;
+    if (started_ && frames_ - turnSince_ > dayLimit) {
         std::string seen;
         for (const Tappable& item : screen.items) seen += " [" + item.path + "]";
         for (const std::string& text : screen.texts) seen += " '" + text.substr(0, 40) + "'";
@@ -325,9 +359,14 @@ void Bot::AfterFrame() {
     std::string id = scene ? eng::ScriptRunner::sceneId(scene) : std::string("none");
     if (dynamic_cast<eng::TransitionFade*>(scene)) id = "fade";
     // A frame that builds the next scene is counted apart from the scene's own frames.
-    auto& table = id == frameScene_ ? result_.slowestFrame : result_.slowestSwitch;
+    const bool own = id == frameScene_;
+    auto& table = own ? result_.slowestFrame : result_.slowestSwitch;
     double& slowest = table[id];
-    slowest = std::max(slowest, eng::Director::getInstance()->getLastWorkSeconds());
+    slowest = std::max(slowest, eng::Director::getInstance()->getLastWorkSeconds() + inputSeconds_);
+    auto& cpuTable = own ? result_.slowestFrameCpu : result_.slowestSwitchCpu;
+    double& slowestCpu = cpuTable[id];
+    slowestCpu = std::max(slowestCpu, CpuNow() - frameCpuMark_ + inputCpu_);
+    inputSeconds_ = inputCpu_ = 0.0;
     frameScene_ = id;
 }
 
@@ -347,6 +386,8 @@ Bot::Act Bot::Decide(const Screen& screen) {
         act = Town(screen);
     else if (id == "3")
         act = Tower(screen);
+    else if (id == "10")
+        act = FinalAnswer(screen);
     else if (id == "8" || id == "9" || id == "13")
         act = Festival(screen);
     else if (id == "4" || id == "5" || id == "7")
@@ -373,8 +414,15 @@ Bot::Act Bot::Overlays(const Screen& screen) {
     order.push_back(Random(6) == 0 ? screen.Find("no", "story_menu") : screen.Find("yes", "story_menu"));
     order.push_back(screen.Find("yes", "story_menu"));
     order.push_back(screen.Find("no", "story_menu"));
-    order.push_back(screen.Find("fight"));
     order.push_back(screen.Find("continue", "story_menu"));
+    // A battle: who fights, or who runs.
+    {
+        Act act = Pick(screen, order);
+        if (act.kind != Act::NONE) return act;
+        order.clear();
+        act = Battle(screen);
+        if (act.kind != Act::NONE) return act;
+    }
     // The tower's way home is taken only by a worn-out party.
     if (const Tappable* no = screen.Find("NO", "event")) {
         const std::string home = GameState::getInstance()->GetSystemString("RETURN_TO_TOWN");

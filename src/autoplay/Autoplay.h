@@ -13,6 +13,9 @@
 namespace eng {
 class ApplicationProtocol;
 }
+class Character;
+class Dungeon;
+class Item;
 
 namespace autoplay {
 
@@ -32,7 +35,7 @@ struct Options {
 struct Result {
     std::string outcome;  // "ending", "game over", "day cap", "floor cap", "stuck", "frame cap", "quit"
     std::string detail;   // what the bot saw when it stopped
-    std::string ending;   // the ending reached ("" none)
+    std::string ending;   // the ending reached, as the climber and its ending ("DAUGHTER:1"; "" none)
     int days = 0;
     int gold = 0;
     int bestFloor = 0;
@@ -43,7 +46,11 @@ struct Result {
     double seconds = 0.0;
     std::map<std::string, double> slowestFrame;   // per scene ID, in seconds
     std::map<std::string, double> slowestSwitch;  // the frames that built that scene
-    std::vector<std::string> notes;               // screens that were not open yet, faults seen
+    // The same in the process's processor time (with the frame's presentation and any decoding
+    // threads), steadier on a busy machine.
+    std::map<std::string, double> slowestFrameCpu;
+    std::map<std::string, double> slowestSwitchCpu;
+    std::vector<std::string> notes;  // screens that were not open yet, faults seen
     // A challenge climb ends in game over as a rule: that, its floor cap and the conquest are its ends.
     bool ok() const {
         return outcome == "ending" || outcome == "day cap" || outcome == "floor cap" || climbEnd;
@@ -84,6 +91,9 @@ private:
         std::string said;  // the text of the box the press answers
     };
 
+    bool TickWork();  // Tick without its frame mark
+    template <typename Press>
+    void TimeInput(Press press);
     void Finish(const std::string& outcome, const std::string& detail);
     void Track(const Screen& screen);
     void RecordDay(int turn);
@@ -119,6 +129,9 @@ private:
     bool touchDown_ = false;
     eng::Vec2 touchAt_;
     double startSeconds_ = 0.0;
+    double inputSeconds_ = 0.0;  // the presses handled before this frame: wall time
+    double inputCpu_ = 0.0;      // and processor time
+    double frameCpuMark_ = 0.0;  // the processor clock when the frame began
 
     // What the last decision did, to learn which presses a screen ignores.
     uint64_t lastSignature_ = 0;
@@ -147,6 +160,64 @@ private:
     std::set<std::pair<int, int>> visited_;  // the cells the hero stood on, on this floor
     int visitedFloor_ = -1;                  // the tower said its battle screen is not open yet
 
+    // ---- the tower and its battles (TowerPlay.cpp) ----
+    // What the item and skill menu is opened for.
+    struct TowerTask {
+        enum Kind { NONE, EAT, HEAL_ITEM, HEAL_SKILL, BREAK, BRIDGE } kind = NONE;
+        std::string member;  // who eats or is healed
+        std::string item;    // the item (or skill) to use
+        std::string caster;  // who casts the healing skill
+        int x = 0, y = 0;    // the cell a pickaxe or a plank is for
+    };
+    Act Battle(const Screen& screen);
+    Act TowerMenu(const Screen& screen, Dungeon* dungeon);
+    Act GoHome(const Screen& screen, const char* why);
+    Act FinalAnswer(const Screen& screen);
+    bool PlanTowerTask(Dungeon* dungeon, bool beforeBoss);
+    Item* TowerFood(const Character* member) const;
+    TowerTask task_;
+    bool taskApplied_ = false;
+    int menuPages_ = 0;
+    long battleFastTurn_ = -1;
+    std::string finalChoice_;
+    bool finalMarked_ = false;
+    std::string lastGoal_;
+    int lastGoalCell_ = -1, lastHeroCell_ = -1, heroCellNow_ = -1;  // cells of this floor
+    std::vector<int> heroTrail_;                                    // the hero's last cells, one per move
+    int dither_ = 0;         // moves in a row back to the cell of two moves ago
+    bool fleeHome_ = false;  // a lost fight was run from: out of the tower
+    std::map<const Character*, std::pair<int, int>> beatable_;  // per enemy: the state seen, its grade
+    // Town errands (TownPlay.cpp): the day's trainee; the equipment and books handed out through
+    // the status screen and the item menu; what a visit downtown buys, makes, upgrades and sells.
+    Act MainMenuErrand(const Screen& screen);
+    Act StatusErrand(const Screen& screen);
+    Act BookErrand(const Screen& screen);
+    Act ShopErrand(const Screen& screen, bool bookstore);
+    Act ForgeErrand(const Screen& screen);
+    Act UpgradeErrand(const Screen& screen);
+    Act SellErrand(const Screen& screen);
+    std::string ChooseTrainee() const;
+    void LogGear() const;
+    // Festivals (FestivalPlay.cpp): the food-eating contest's walk and the card game's card.
+    Act FoodMove(const Screen& screen);
+    Act CardMove(const Screen& screen);
+    double CardDealValue(const Screen& screen) const;
+    std::set<int> cardPreview_;  // the opponent's cards shown before the card game began
+    std::string trainee_;        // today's trainee
+    int trainings_ = 0;          // training days so far
+    std::string errand_;         // "equip" or "book" while the status screen or the pocket is open for it
+    int errandTurn_ = -1;        // the day the errands below were counted for
+    int errandTaps_ = 0;         // presses spent on errands today (a cap, so they never loop)
+    bool equipDone_ = false, bookDone_ = false;
+    std::string errandMember_;          // the member whose card was last pressed on an errand
+    std::string errandItem_;            // the item row last pressed on an errand
+    std::map<std::string, int> wants_;  // item ID -> units the visit downtown buys
+    std::map<std::string, int> books_;  // item ID -> units the bookstore sells the bot
+    std::string forgeWant_;             // an item ID the forge makes on this visit
+    int downtownTurn_ = -1;             // the day the visit was planned
+    int lastDowntown_ = -100;           // the day of the last visit
+    std::set<std::string> tradeDone_;   // the downtown screens finished on this visit
+    int shopPages_ = 0;                 // pages turned on the open trade list
     // ---- the challenge climb (ChallengePlay.cpp)
     struct ClimbState {
         bool continued = false;       // the title's continue was pressed: the climb goes on from a save

@@ -1,28 +1,159 @@
-// The bot in the tower: the party's state, the floor's way and its fights.
+// The bot in the tower: the battles (who fights, when to run), the floor's way (a plan around the
+// enemies it would lose to, through locks, walls and water it can open, to the stair), the item
+// menu (food and healing), the way home, and the final answer's choice of the last climber.
 #include <algorithm>
-#include <chrono>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
 
 #include "autoplay/Autoplay.h"
+#include "autoplay/BattleSense.h"
 #include "autoplay/BotUtil.h"
 #include "catalog/CharacterData.h"
+#include "catalog/GameSystem.h"
+#include "catalog/ItemData.h"
+#include "catalog/SkillData.h"
+#include "catalog/StageData.h"
+#include "catalog/TileData.h"
 #include "catalog/UnitData.h"
+#include "dungeon/Dungeon.h"
+#include "dungeon/battle/BattleLayer.h"
+#include "dungeon/grid/BattleMap.h"
 #include "dungeon/grid/Unit.h"
-#include "engine/core/Application.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
-#include "engine/core/ScriptRunner.h"
-#include "engine/core/TransitionFade.h"
-#include "engine/render/Label.h"
 #include "frame/core/GameState.h"
+#include "frame/text/StringUtil.h"
 #include "state/Character.h"
 #include "state/GameData.h"
+#include "state/Item.h"
+#include "state/Skill.h"
+#include "town/layer/MenuLayer.h"
 
 namespace autoplay {
+
+namespace {
+
+constexpr int kInf = 1 << 28;
+constexpr int kLastStage = 6;
+// A fight is taken gladly when the fighter keeps this share of its HP, at all when it wins.
+constexpr int kGoodMargin = 30;
+
+Dungeon* DungeonOf(const Screen& screen) {
+    if (!screen.scene) return nullptr;
+    for (eng::Node* child : screen.scene->getChildren())
+        if (auto* dungeon = dynamic_cast<Dungeon*>(child)) return dungeon;
+    return nullptr;
+}
+
+// The battle panel shown on this screen (in the tower, or over a story page), if any.
+BattleLayer* ShownBattle(eng::Node* root) {
+    std::vector<eng::Node*> stack{root};
+    while (!stack.empty()) {
+        eng::Node* node = stack.back();
+        stack.pop_back();
+        if (!node || !node->isVisible()) continue;
+        if (auto* layer = dynamic_cast<BattleLayer*>(node)) return layer;
+        for (eng::Node* child : node->getChildren()) stack.push_back(child);
+    }
+    return nullptr;
+}
+
+bool HasRunAway(const Character& member) {
+    const Skill* skill = member.GetSkill("RUN_AWAY");
+    return skill && skill->GetData() && member.GetSp() >= skill->GetData()->GetSp();
+}
+
+int CountItem(const char* id) {
+    GameData* game = Game();
+    if (!game) return 0;
+    int count = 0;
+    for (const auto& item : game->GetItemList())
+        if (item && item->GetData() && item->GetData()->GetID() == id) count += item->GetCount();
+    return count;
+}
+
+bool IsBoss(const std::string& id) {
+    return id == "TOMAS" || id == "GRANDMA" || id == "DEVIL" || id == "DEVIL2";
+}
+
+// One figure on the floor, as drawn.
+struct Figure {
+    Unit* unit = nullptr;
+    std::string id;
+    int type = 0;
+    int x = 0, y = 0;
+    bool pass = true;  // the hero may step on it
+    int cost = 1;
+    Character* enemy = nullptr;
+    bool moves = false;
+};
+
+// What the bot knows of one floor for its plan.
+struct Floor {
+    int w = 1, h = 1, hx = 0, hy = 0;
+    std::array<int, 100> landCost{};  // kInf: the land cannot be entered
+    std::array<bool, 100> wall{}, water{}, needle{};
+    std::vector<Figure> figures;
+    static int Idx(int x, int y) { return x + y * 10; }
+    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
+};
+
+Floor ReadFloor(Dungeon* dungeon) {
+    Floor f;
+    BattleMap* grid = dungeon->GetBattleMap();
+    const GameSystem* system = GameState::getSystem();
+    f.w = grid->GetWidth();
+    f.h = grid->GetHeight();
+    if (Unit* hero = dungeon->GetHero()) {
+        f.hx = hero->GetMapX();
+        f.hy = hero->GetMapY();
+    }
+    const int needle = system ? system->GetTIleNumber("NEEDLE") : -1;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+            const int i = Floor::Idx(x, y);
+            const TileData* tile = system ? system->GetTileData(grid->GetLand(x, y)) : nullptr;
+            f.landCost[i] = tile && tile->pass ? std::max(tile->cost, 1) : kInf;
+            f.wall[i] = tile && tile->pickax;
+            f.water[i] = tile && tile->wood;
+            f.needle[i] = grid->GetLand(x, y) == needle;
+        }
+    if (eng::Node* objects = dungeon->GetObjectNode())
+        for (eng::Node* child : objects->getChildren()) {
+            auto* unit = dynamic_cast<Unit*>(child);
+            if (!unit || !unit->isVisible() || !unit->IsLive() || !unit->GetData()) continue;
+            Figure fig;
+            fig.unit = unit;
+            fig.id = unit->GetData()->GetUnitID();
+            fig.type = unit->GetData()->GetType();
+            fig.x = unit->GetMapX();
+            fig.y = unit->GetMapY();
+            const TileData* tile = system ? system->GetTileData(unit->GetTileID()) : nullptr;
+            fig.pass = tile && tile->pass;
+            fig.cost = tile ? std::max(tile->cost, 1) : 1;
+            fig.moves = unit->GetData()->IsMove();
+            if (fig.type == UnitData::TYPE_ENEMY) fig.enemy = static_cast<Character*>(unit->getUserData());
+            f.figures.push_back(fig);
+        }
+    return f;
+}
+
+// How the plan may enter a cell.
+enum Step { WALK, FIGHT, UNLOCK, BREAK, BRIDGE };
+
+struct Plan {
+    std::array<int, 100> dist;
+    std::array<int, 100> prev;
+    std::array<Step, 100> how;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- the party's state
 
 bool Bot::PartyWorn() const {
     GameData* game = Game();
@@ -35,98 +166,632 @@ bool Bot::PartyWorn() const {
         const int full = member->GetData() ? member->GetData()->GetSatietyMax() : 0;
         if (full > 0 && member->GetSatiety() * 4 < full) hungry = true;
     }
-    return party > 0 && (worn * 2 >= party || hungry);
+    const bool heals = CountItem("ITEM0") + CountItem("ITEM1") + CountItem("ITEM2") > 0;
+    const bool food = TowerFood(nullptr) != nullptr;
+    return party > 0 && ((worn * 2 >= party && !heals) || (hungry && !food));
 }
 
-// One tower floor: fight what stands next to the party, take the stair, pick up what lies about,
-// and go home when the party is worn out.
-Bot::Act Bot::Tower(const Screen& screen) {
-    if (screen.Find("fight", "battle")) return Tap(screen.Find("fight", "battle"));
+// The food to give a member now: the one that fills best without spilling over and with the least
+// chance of a full belly of dung; nullptr when there is none (or no member given: any food).
+Item* Bot::TowerFood(const Character* member) const {
     GameData* game = Game();
-    int dung = 0;
-    if (game)
-        for (Character* member : game->GetDungeonInfo().party) dung = std::max(dung, member->GetDung());
-    // Worn out or starving: home, except from the last tower, which has no way home.
-    if (PartyWorn() && Asset("STAGE") != 6) {
-        Act act = Pick(screen, {screen.Find("quit", "buttons")});
-        if (act.kind != Act::NONE) return act;
-    }
-    // The figures on the map, as drawn.
-    std::vector<const Unit*> units;
-    const Unit* hero = nullptr;
-    std::vector<eng::Node*> stack{screen.scene};
-    while (!stack.empty()) {
-        eng::Node* node = stack.back();
-        stack.pop_back();
-        if (!node->isVisible()) continue;
-        if (auto* unit = dynamic_cast<const Unit*>(node)) {
-            if (unit->getName() == "hero")
-                hero = unit;
-            else if (unit->IsLive() && unit->GetData())
-                units.push_back(unit);
-        }
-        for (eng::Node* child : node->getChildren()) stack.push_back(child);
-    }
-    const auto tileOf = [&](int x, int y) {
-        return screen.Find("tile_" + std::to_string(x) + "_" + std::to_string(y), "tiles");
+    if (!game) return nullptr;
+    const int room =
+        member && member->GetData() ? member->GetData()->GetSatietyMax() - member->GetSatiety() : 999;
+    Item* best = nullptr;
+    auto score = [&](const Item* item) {
+        const ItemData* d = item->GetData();
+        const int fill = std::min(d->GetPoint1(), room);
+        return fill * 10 - d->GetPoint2() * 8 - std::max(0, d->GetPoint1() - room);
     };
-    std::vector<const Tappable*> order;
-    const int floor = Asset("LAST_FLOOR") + 1000 * Asset("STAGE");
-    if (floor != visitedFloor_) {
-        visited_.clear();
-        visitedFloor_ = floor;
+    for (const auto& owned : game->GetItemList()) {
+        Item* item = owned.get();
+        if (!item || !item->GetData() || item->GetData()->GetType() != ItemData::TYPE_FOOD) continue;
+        if (!item->GetData()->IsEnableDungeon()) continue;
+        if (!best || score(item) > score(best)) best = item;
     }
-    if (hero) {
-        const int hx = hero->GetMapX(), hy = hero->GetMapY();
-        visited_.insert({hx, hy});
-        const auto distance = [&](const Unit* u) {
-            return std::abs(u->GetMapX() - hx) + std::abs(u->GetMapY() - hy);
-        };
-        std::stable_sort(units.begin(), units.end(),
-                         [&](const Unit* a, const Unit* b) { return distance(a) < distance(b); });
-        const auto add = [&](UnitData::Type type, int maxDistance) {
-            for (const Unit* u : units)
-                if (u->GetData()->GetType() == type && distance(u) <= maxDistance)
-                    order.push_back(tileOf(u->GetMapX(), u->GetMapY()));
-        };
-        // A full belly of dung ends the climb at 66: the toilet first when it is on the floor.
-        if (dung >= 35)
-            for (const Unit* u : units)
-                if (u->getName() == "TOILET") order.push_back(tileOf(u->GetMapX(), u->GetMapY()));
-        add(UnitData::TYPE_ENEMY, 1);
-        add(UnitData::TYPE_ITEM, 2);
-        add(UnitData::TYPE_STAIR, 99);
-        add(UnitData::TYPE_ITEM, 99);
-        add(UnitData::TYPE_DOOR, 99);
-        add(UnitData::TYPE_ENEMY, 99);
-        add(UnitData::TYPE_NPC, 99);
-    }
-    Act act = Pick(screen, order);
-    if (act.kind != Act::NONE) return act;
-    // Nothing known to head for: explore, the cells the party has not stood on first and the far
-    // ones before the near (every step costs the party's food), then the way home.
-    std::vector<const Tappable*> tiles = screen.FindPrefix("tile_", "tiles");
-    if (!tiles.empty()) {
-        std::shuffle(tiles.begin(), tiles.end(), rng_);
-        if (hero) {
-            const auto cellOf = [](const Tappable* t) {
-                int x = 0, y = 0;
-                std::sscanf(t->name.c_str(), "tile_%d_%d", &x, &y);
-                return std::pair<int, int>(x, y);
-            };
-            const int hx = hero->GetMapX(), hy = hero->GetMapY();
-            std::stable_sort(tiles.begin(), tiles.end(), [&](const Tappable* a, const Tappable* b) {
-                const auto ca = cellOf(a), cb = cellOf(b);
-                const bool va = visited_.count(ca) > 0, vb = visited_.count(cb) > 0;
-                if (va != vb) return !va;
-                return std::abs(ca.first - hx) + std::abs(ca.second - hy) >
-                       std::abs(cb.first - hx) + std::abs(cb.second - hy);
-            });
+    return best;
+}
+
+// ---------------------------------------------------------------- battles
+
+Bot::Act Bot::Battle(const Screen& screen) {
+    BattleLayer* layer = ShownBattle(screen.scene);
+    if (!layer || !layer->GetEnemy()) return Act{};
+    if (const Tappable* ok = screen.Find("OK", "quit_question")) return Tap(ok);
+    if (layer->IsFighting()) {
+        // The blows fly: once at double speed, then wait.
+        if (!layer->IsFastForward() && battleFastTurn_ != frames_ / 600) {
+            battleFastTurn_ = frames_ / 600;
+            Act act;
+            act.kind = Act::TAP;
+            act.key = "battle_speed";
+            act.at = layer->convertToWorldSpace(eng::Vec2(BattleLayer::kWidth / 2, BattleLayer::kHeight / 2));
+            return act;
         }
-        act = Pick(screen, tiles);
-        if (act.kind != Act::NONE) return act;
+        return Wait(kIdleFrames * 4);
     }
-    return Pick(screen, {screen.Find("cancel", "buttons"), screen.Find("quit", "buttons")});
+    Dungeon* dungeon = DungeonOf(screen);
+    std::vector<Character*> party = dungeon ? dungeon->GetParty() : std::vector<Character*>();
+    const Character& enemy = *layer->GetEnemy();
+    const Tappable* fight = screen.Find("fight", "battle");
+    const Tappable* run = screen.Find("run", "battle");
+    Odds best;
+    Character* chosen = party.empty() ? nullptr : BestFighter(party, enemy, &best);
+    // A safe win goes to the party's strongest member: one member grown far climbs the last tower.
+    if (chosen && best.win) {
+        Character* lead = nullptr;
+        for (Character* member : party)
+            if (!lead || member->GetLevel() > lead->GetLevel()) lead = member;
+        if (lead && lead != chosen) {
+            const Odds o = PredictFight(*lead, enemy);
+            if (o.win && o.Margin() >= kGoodMargin) {
+                chosen = lead;
+                best = o;
+            }
+        }
+    }
+    // Where running helps (home from an ordinary tower; step by step to the last tower's stair, the
+    // enemy at the heels), but not in the war, which only its enemies' defeat ends.
+    const bool canHome = dungeon && dungeon->GetStageData() && dungeon->GetStageData()->IsEscape();
+    const bool mayRun = canHome || Asset("STAGE") == kLastStage;
+    // Nobody wins: a member who can run away takes the fight, and runs.
+    if (chosen && !best.win && mayRun)
+        for (Character* member : party)
+            if (HasRunAway(*member)) chosen = member;
+    if (chosen && party.size() > 1 && chosen != layer->GetFighter()) {
+        bool pick = !layer->GetFighter();
+        if (!pick) {
+            const Odds now = PredictFight(*layer->GetFighter(), enemy);
+            const Odds then = PredictFight(*chosen, enemy);
+            pick = (then.win && !now.win) || (then.win && then.Margin() > now.Margin() + 10) ||
+                   (!now.win && !then.win && mayRun && HasRunAway(*chosen) && !run);
+            // The strongest member takes a safe win unless the one shown wins it as well.
+            if (!pick && then.win && then.Margin() >= kGoodMargin && now.Margin() < kGoodMargin) pick = true;
+        }
+        if (pick) {
+            Act act = Pick(screen, {screen.Find(IdOf(*chosen), "party")});
+            if (act.kind != Act::NONE) {
+                eng::log("[Autoplay] battle with %s: %s fights (%s, %d %% HP left)",
+                         enemy.GetData() ? enemy.GetData()->GetID().c_str() : "?", IdOf(*chosen).c_str(),
+                         best.win ? "a win" : "a loss", best.Margin());
+                return act;
+            }
+        }
+    }
+    if (!fight) return Wait(kIdleFrames);
+    if (layer->GetFighter() && !PredictFight(*layer->GetFighter(), enemy).win) {
+        // A lost fight: run; and out of the tower, where it has a way home, before the enemy
+        // strikes again.
+        if (canHome) fleeHome_ = true;
+        if (run && mayRun) {
+            eng::log("[Autoplay] battle: %s would lose, runs", IdOf(*layer->GetFighter()).c_str());
+            return Tap(run);
+        }
+        if (fleeHome_) {
+            Act act = GoHome(screen, "a lost fight");
+            if (act.kind != Act::NONE && !Tried(screen, act.key)) return act;
+        }
+    }
+    return Tap(fight);
+}
+
+// ---------------------------------------------------------------- the item menu
+
+// Chooses what the party needs from the item menu now: food for a hungry member, healing for a
+// hurt one. Answers false when nothing is needed (or nothing can be had).
+bool Bot::PlanTowerTask(Dungeon* dungeon, bool beforeBoss) {
+    GameData* game = Game();
+    if (!game) return false;
+    const bool last = Asset("STAGE") == kLastStage;
+    for (Character* member : dungeon->GetParty()) {
+        const int full = member->GetData() ? member->GetData()->GetSatietyMax() : 0;
+        if (full <= 0 || member->IsDung()) continue;
+        if (member->GetSatiety() * 100 < full * (last ? 35 : 30)) {
+            if (Item* food = TowerFood(member)) {
+                task_ = {TowerTask::EAT, IdOf(*member), food->GetData()->GetID(), "", 0, 0};
+                return true;
+            }
+        }
+    }
+    // The last tower's potions are many and its fights hard: its climber keeps near full HP.
+    const int want = beforeBoss ? 90 : last ? 75 : 45;
+    for (Character* member : dungeon->GetParty()) {
+        if (HpPercent(*member) >= want) continue;
+        const int missing = member->GetHpMax() - member->GetHp();
+        // A healer's skill first: it costs only SP.
+        for (Character* caster : dungeon->GetParty()) {
+            const Skill* heal = caster->GetSkill("HEAL_MAGIC");
+            if (!heal || heal->IsLock() || !heal->GetData() || caster->GetSp() < heal->GetData()->GetSp())
+                continue;
+            if (heal->GetLevel() * (caster->HasSkill("KNOW_HEAL") ? 10 : 5) < std::min(missing, 20)) continue;
+            task_ = {TowerTask::HEAL_SKILL, IdOf(*member), "HEAL_MAGIC", IdOf(*caster), 0, 0};
+            return true;
+        }
+        // The smallest potion that covers what is missing, else the largest.
+        Item* chosen = nullptr;
+        for (const auto& owned : game->GetItemList()) {
+            Item* item = owned.get();
+            const ItemData* d = item ? item->GetData() : nullptr;
+            if (!d || d->GetType() != ItemData::TYPE_ITEM || d->GetSkill() != "HEAL_MAGIC" ||
+                !d->IsEnableDungeon())
+                continue;
+            const ItemData* c = chosen ? chosen->GetData() : nullptr;
+            const bool covers = d->GetPoint1() >= missing, chosenCovers = c && c->GetPoint1() >= missing;
+            if (!c || (covers && (!chosenCovers || d->GetPoint1() < c->GetPoint1())) ||
+                (!covers && !chosenCovers && d->GetPoint1() > c->GetPoint1()))
+                chosen = item;
+        }
+        if (chosen) {
+            task_ = {TowerTask::HEAL_ITEM, IdOf(*member), chosen->GetData()->GetID(), "", 0, 0};
+            return true;
+        }
+    }
+    return false;
+}
+
+// Inside the item and skill menu (and the cell choices it leads to): one step of the task.
+Bot::Act Bot::TowerMenu(const Screen& screen, Dungeon* dungeon) {
+    MenuLayer* menu = dungeon->GetMenuLayer();
+    const int mode = menu ? menu->GetMode() : 0;
+    const Tappable* close = screen.Find("close", "item_menu");
+    const Tappable* cancel = screen.Find("cancel", "item_menu");
+    const auto leave = [&]() -> Act {
+        task_ = TowerTask{};
+        Act act = Pick(screen, {cancel, close});
+        if (act.kind != Act::NONE) return act;
+        act.kind = Act::BACK;
+        act.key = "back";
+        return act;
+    };
+    if (task_.kind == TowerTask::NONE || taskApplied_) {
+        taskApplied_ = false;
+        return leave();
+    }
+    // The rows of the list: the item or the skill the task wants.
+    const auto row = [&](bool skills) -> const Tappable* {
+        for (const Tappable* r : screen.FindPrefix("row", "item_menu")) {
+            void* data = r->node->getUserData();
+            if (!data) continue;
+            if (skills) {
+                const Skill* skill = static_cast<const Skill*>(data);
+                if (skill->GetData() && skill->GetData()->GetID() == task_.item) return r;
+            } else {
+                const Item* item = static_cast<const Item*>(data);
+                if (item->GetData() && item->GetData()->GetID() == task_.item) return r;
+            }
+        }
+        return nullptr;
+    };
+    switch (mode) {
+        case MenuLayer::MODE_ITEM_LIST:
+        case MenuLayer::MODE_SKILL_LIST: {
+            const bool skills = mode == MenuLayer::MODE_SKILL_LIST;
+            if (skills != (task_.kind == TowerTask::HEAL_SKILL)) return leave();
+            if (const Tappable* r = row(skills)) {
+                Act act = Pick(screen, {r});
+                if (act.kind != Act::NONE) return act;
+            }
+            if (const Tappable* next = screen.Find("next", "item_menu"))
+                if (menuPages_++ < 6) return Tap(next);
+            return leave();
+        }
+        case MenuLayer::MODE_ITEM_TARGET:
+        case MenuLayer::MODE_SKILL_TARGET: {
+            Act act = Pick(screen, {screen.Find(task_.member, "item_menu")});
+            if (act.kind == Act::NONE) return leave();
+            eng::log("[Autoplay] tower menu: %s %s for %s", task_.kind == TowerTask::EAT ? "food" : "healing",
+                     task_.item.c_str(), task_.member.c_str());
+            taskApplied_ = true;
+            return act;
+        }
+        default:
+            return leave();
+    }
+}
+
+// ---------------------------------------------------------------- the floor
+
+// One tower floor in the map mode: eat and heal when needed, fight what it beats, keep away from
+// what it would lose to, open the way (keys and locks, a pickaxe on a wall, a plank over water) and
+// take the stair; home when the party is worn out or the way is shut.
+Bot::Act Bot::Tower(const Screen& screen) {
+    Dungeon* dungeon = DungeonOf(screen);
+    if (!dungeon || dungeon->IsEnded()) return Act{};
+    if (dungeon->IsBattleShown() || dungeon->IsStoryShown() || dungeon->IsEventShown()) return Act{};
+    const int mode = dungeon->GetMode();
+    if (mode == Dungeon::MODE_ITEM || mode == Dungeon::MODE_SKILL) return TowerMenu(screen, dungeon);
+    if (mode >= Dungeon::MODE_SELECT_WALL && mode <= Dungeon::MODE_SELECT_TRAP) {
+        if ((task_.kind == TowerTask::BREAK || task_.kind == TowerTask::BRIDGE) && !taskApplied_) {
+            Act act = Pick(
+                screen,
+                {screen.Find("tile_" + std::to_string(task_.x) + "_" + std::to_string(task_.y), "tiles")});
+            task_ = TowerTask{};
+            if (act.kind != Act::NONE) return act;
+        }
+        return Pick(screen, {screen.Find("cancel", "buttons")});
+    }
+    if (mode != Dungeon::MODE_MAP) return Act{};
+    if (fleeHome_) return GoHome(screen, "a lost fight");
+    task_ = TowerTask{};
+    taskApplied_ = false;
+    menuPages_ = 0;
+
+    const bool last = Asset("STAGE") == kLastStage;
+    // The last tower and the war cannot be left: no way home, and the war is won by its enemies.
+    const bool canHome = dungeon->GetStageData() && dungeon->GetStageData()->IsEscape();
+    const bool war = !canHome && !last;
+    const std::vector<Character*> party = dungeon->GetParty();
+    Floor f = ReadFloor(dungeon);
+    const int floorKey = Asset("LAST_FLOOR") + 1000 * Asset("STAGE");
+    if (floorKey != visitedFloor_) {
+        visited_.clear();
+        visitedFloor_ = floorKey;
+        beatable_.clear();
+        lastGoalCell_ = lastHeroCell_ = heroCellNow_ = -1;
+        heroTrail_.clear();
+        dither_ = 0;
+    }
+    visited_.insert({f.hx, f.hy});
+
+    // Food and healing first.
+    bool bossNear = false;
+    for (const Figure& fig : f.figures)
+        if (fig.enemy && IsBoss(fig.id) && std::abs(fig.x - f.hx) + std::abs(fig.y - f.hy) <= 1)
+            bossNear = true;
+    if (PlanTowerTask(dungeon, bossNear)) {
+        eng::log("[Autoplay] tower menu for %s: %s (%s)", task_.member.c_str(), task_.item.c_str(),
+                 task_.kind == TowerTask::EAT ? "hungry" : "hurt");
+        const Tappable* open = task_.kind == TowerTask::HEAL_SKILL ? screen.Find(task_.caster, "party")
+                                                                   : screen.Find("item", "buttons");
+        Act act = Pick(screen, {open});
+        if (act.kind != Act::NONE) return act;
+        task_ = TowerTask{};
+    }
+
+    // What each enemy is to the party: 2 a good fight, 1 a narrow win, 0 a loss.
+    std::map<const Character*, int> grade;
+    for (const Figure& fig : f.figures) {
+        if (!fig.enemy) continue;
+        int hp = fig.enemy->GetHp();
+        for (Character* member : party)
+            hp = hp * 31 + member->GetHp() + member->GetSp() * 7 + member->GetSatiety();
+        auto cached = beatable_.find(fig.enemy);
+        if (cached != beatable_.end() && cached->second.first == hp) {
+            grade[fig.enemy] = cached->second.second;
+            continue;
+        }
+        Odds odds;
+        BestFighter(party, *fig.enemy, &odds);
+        const int g = !odds.win ? 0 : odds.Margin() >= kGoodMargin ? 2 : 1;
+        beatable_[fig.enemy] = {hp, g};
+        grade[fig.enemy] = g;
+    }
+    // Cells a moving enemy the party would lose to reaches in its next step.
+    // (2: the cell it steps onto next, 1: the one after), along the ways it can walk.
+    std::array<int, 100> danger{};
+    std::array<bool, 100> shut{};
+    for (const Figure& fig : f.figures)
+        if (!fig.pass) shut[Floor::Idx(fig.x, fig.y)] = true;
+    for (const Figure& fig : f.figures) {
+        if (!fig.enemy || !fig.moves || grade[fig.enemy] > 0) continue;
+        std::vector<std::pair<int, int>> ring{{fig.x, fig.y}};
+        std::array<bool, 100> seen{};
+        seen[Floor::Idx(fig.x, fig.y)] = true;
+        for (int d = 1; d <= 2; ++d) {
+            std::vector<std::pair<int, int>> next;
+            for (auto [cx, cy] : ring) {
+                static const int kDx[4] = {1, -1, 0, 0}, kDy[4] = {0, 0, 1, -1};
+                for (int k = 0; k < 4; ++k) {
+                    const int x = cx + kDx[k], y = cy + kDy[k];
+                    if (!f.Inside(x, y)) continue;
+                    const int i = Floor::Idx(x, y);
+                    if (seen[i] || f.landCost[i] >= kInf) continue;
+                    seen[i] = true;
+                    danger[i] = std::max(danger[i], d == 1 ? 2 : 1);
+                    // Another figure in the way stops it, the hero's cell does not.
+                    if (!shut[i] || (x == f.hx && y == f.hy)) next.emplace_back(x, y);
+                }
+            }
+            ring = next;
+        }
+    }
+    const int keys = Asset("KEY");
+    const int pickaxes = CountItem("ITEM4"), planks = CountItem("ITEM5");
+    int dungMax = 0;
+    for (Character* member : party) dungMax = std::max(dungMax, member->GetDung());
+
+    // The cost of entering a cell and how (kInf: not at all).
+    const auto enter = [&](int x, int y, Step* how, bool brave) {
+        *how = WALK;
+        const int i = Floor::Idx(x, y);
+        int cost = f.landCost[i];
+        int extra = 0;
+        bool blocked = false;
+        for (const Figure& fig : f.figures) {
+            if (fig.x != x || fig.y != y) continue;
+            if (fig.enemy) {
+                const int g = grade[fig.enemy];
+                if (g == 0 && !(brave || (last && IsBoss(fig.id)) || war)) return kInf;
+                *how = FIGHT;
+                return 8 + (g == 2 ? 0 : g == 1 ? 20 : 200);
+            }
+            if (fig.type == UnitData::TYPE_TRAP) extra += last ? 40 : 12;
+            if (fig.id == "FAKE_STAIR") extra += 30;
+            if (!fig.pass) {
+                if (fig.id == "LOCK" && keys > 0) {
+                    *how = UNLOCK;
+                    return 4;
+                }
+                blocked = true;
+            } else {
+                cost = std::max(cost == kInf ? 1 : cost, fig.cost);
+            }
+        }
+        if (blocked) return kInf;
+        if (cost == kInf) {
+            if (f.wall[i] && pickaxes > 0) {
+                *how = BREAK;
+                return 14;
+            }
+            if (f.water[i] && planks > 0) {
+                *how = BRIDGE;
+                return 14;
+            }
+            return kInf;
+        }
+        if (f.needle[i]) extra += 10;
+        if (danger[i] == 2) {
+            if (!brave) return kInf;
+            extra += 60;
+        }
+        if (danger[i] == 1) extra += 3;
+        // Stepping back where the hero just came from dithers while an enemy closes in.
+        if (i == lastHeroCell_) extra += 6;
+        return cost + extra;
+    };
+    const auto search = [&](bool brave) {
+        Plan p;
+        p.dist.fill(kInf);
+        p.prev.fill(-1);
+        p.how.fill(WALK);
+        std::array<bool, 100> done{};
+        p.dist[Floor::Idx(f.hx, f.hy)] = 0;
+        while (true) {
+            int best = -1;
+            for (int i = 0; i < 100; ++i)
+                if (!done[i] && p.dist[i] < kInf && (best < 0 || p.dist[i] < p.dist[best])) best = i;
+            if (best < 0) break;
+            done[best] = true;
+            const int bx = best % 10, by = best / 10;
+            static const int kDx[4] = {1, -1, 0, 0}, kDy[4] = {0, 0, 1, -1};
+            for (int k = 0; k < 4; ++k) {
+                const int x = bx + kDx[k], y = by + kDy[k];
+                if (!f.Inside(x, y) || (x == f.hx && y == f.hy)) continue;
+                Step how = WALK;
+                const int c = enter(x, y, &how, brave);
+                if (c >= kInf) continue;
+                const int i = Floor::Idx(x, y);
+                if (p.dist[best] + c < p.dist[i]) {
+                    p.dist[i] = p.dist[best] + c;
+                    p.prev[i] = best;
+                    p.how[i] = how;
+                }
+            }
+        }
+        return p;
+    };
+
+    // The goal: the toilet when dung builds up, what lies near, the stair, then anything left.
+    Plan plan = search(false);
+    const auto reach = [&](const Figure& fig) { return plan.dist[Floor::Idx(fig.x, fig.y)]; };
+    const Figure* goal = nullptr;
+    int goalScore = kInf;
+    bool weak = false;
+    for (Character* member : party)
+        if (HpPercent(*member) < (last ? 40 : 30)) weak = true;
+    // A full belly of dung ends the climb once it reaches 66: no detours until a toilet is found.
+    if (dungMax > 0) weak = true;
+    const int detour = weak ? 0 : last ? 14 : 8;
+    const Figure* stair = nullptr;
+    for (const Figure& fig : f.figures) {
+        const int d = reach(fig);
+        if (d >= kInf) continue;
+        int score = kInf;
+        if (fig.id == "STAIR") {
+            score = d + detour;
+            if (!stair || d < reach(*stair)) stair = &fig;
+        } else if (fig.id == "TOILET" && dungMax > 0) {
+            score = d - 40;
+        } else if (fig.id == "TREASURE" || fig.id == "POCKET2" || fig.id == "POCKET" || fig.id == "PICKAX" ||
+                   (fig.id == "KEY") || (fig.id == "LOCK_BOX" && keys > 0)) {
+            score = d + (weak ? 30 : 0);
+        } else if (fig.enemy && IsBoss(fig.id) && (last || grade[fig.enemy] > 0)) {
+            score = d;
+        } else if (fig.enemy && war) {
+            score = d + (grade[fig.enemy] == 0 ? 40 : 0);
+        } else if (fig.enemy && grade[fig.enemy] == 2 && !last) {
+            // A good fight nearby: experience for the family.
+            score = d + 4;
+        }
+        // The goal of the last look keeps its pull: no dithering between two.
+        if (score < kInf && Floor::Idx(fig.x, fig.y) == lastGoalCell_) score -= 8;
+        if (score < goalScore) {
+            goalScore = score;
+            goal = &fig;
+        }
+    }
+    if (!goal) {
+        // Shut in by enemies it would lose to: the brave way, or home.
+        if (canHome && PartyWorn()) return GoHome(screen, "worn out and shut in");
+        plan = search(true);
+        for (const Figure& fig : f.figures)
+            if ((fig.id == "STAIR" || (last && IsBoss(fig.id)) || (war && fig.enemy)) && reach(fig) < kInf &&
+                (!goal || reach(fig) < reach(*goal)))
+                goal = &fig;
+        if (!goal && canHome) return GoHome(screen, "no way on");
+        if (goal && canHome) {
+            // Through a loss only when nothing else is left and the party is fresh: else home.
+            bool fresh = true;
+            for (Character* member : party) fresh = fresh && HpPercent(*member) >= 70;
+            if (!fresh) return GoHome(screen, "the way on is past an enemy it would lose to");
+        }
+    }
+    if (canHome && PartyWorn()) return GoHome(screen, "worn out");
+    if (!goal) {
+        // Nothing to head for: the cells not stood on yet.
+        std::vector<const Tappable*> tiles = screen.FindPrefix("tile_", "tiles");
+        std::shuffle(tiles.begin(), tiles.end(), rng_);
+        std::stable_sort(tiles.begin(), tiles.end(), [&](const Tappable* a, const Tappable* b) {
+            int ax = 0, ay = 0, bx = 0, by = 0;
+            std::sscanf(a->name.c_str(), "tile_%d_%d", &ax, &ay);
+            std::sscanf(b->name.c_str(), "tile_%d_%d", &bx, &by);
+            return visited_.count({ax, ay}) < visited_.count({bx, by});
+        });
+        return Pick(screen, tiles);
+    }
+
+    lastGoalCell_ = Floor::Idx(goal->x, goal->y);
+    if (heroCellNow_ != Floor::Idx(f.hx, f.hy)) {
+        lastHeroCell_ = heroCellNow_;
+        heroCellNow_ = Floor::Idx(f.hx, f.hy);
+        // Back on the cell of two moves ago: the hero goes to and fro.
+        heroTrail_.push_back(heroCellNow_);
+        if (heroTrail_.size() > 8) heroTrail_.erase(heroTrail_.begin());
+        const size_t n = heroTrail_.size();
+        dither_ = n >= 3 && heroTrail_[n - 1] == heroTrail_[n - 3] ? dither_ + 1 : 0;
+    }
+    if (dither_ >= 6 && canHome) return GoHome(screen, "the way on keeps closing");
+    // The way to the goal, from its end back to the hero: the first cell that must be opened.
+    std::vector<int> path;
+    for (int i = Floor::Idx(goal->x, goal->y); i >= 0 && i != Floor::Idx(f.hx, f.hy); i = plan.prev[i])
+        path.push_back(i);
+    std::reverse(path.begin(), path.end());
+    if (path.empty()) return Act{};
+    size_t open = 0;
+    while (open < path.size() && plan.how[path[open]] == WALK) ++open;
+    {
+        char line[160];
+        std::snprintf(line, sizeof line, "%s %d,%d from %d,%d cost %d open %zu/%zu", goal->id.c_str(),
+                      goal->x, goal->y, f.hx, f.hy, plan.dist[Floor::Idx(goal->x, goal->y)], open,
+                      path.size());
+        if (line != lastGoal_) eng::log("[Autoplay] tower goal: %s", line);
+        lastGoal_ = line;
+    }
+    const auto tile = [&](int i) {
+        return screen.Find("tile_" + std::to_string(i % 10) + "_" + std::to_string(i / 10), "tiles");
+    };
+    if (open == 0) {
+        const int i = path[0];
+        switch (plan.how[i]) {
+            case FIGHT:
+                // A fight it goes to: at full strength, when a potion or a healer can give it.
+                if (PlanTowerTask(dungeon, true) && task_.kind != TowerTask::EAT) {
+                    eng::log("[Autoplay] tower menu for %s: %s (before a fight)", task_.member.c_str(),
+                             task_.item.c_str());
+                    const Tappable* menu = task_.kind == TowerTask::HEAL_SKILL
+                                               ? screen.Find(task_.caster, "party")
+                                               : screen.Find("item", "buttons");
+                    Act act = Pick(screen, {menu});
+                    if (act.kind != Act::NONE) return act;
+                }
+                task_ = TowerTask{};
+                return Pick(screen, {tile(i)});
+            case UNLOCK:
+                return Pick(screen, {tile(i)});
+            case BREAK:
+            case BRIDGE:
+                task_ = {plan.how[i] == BREAK ? TowerTask::BREAK : TowerTask::BRIDGE,
+                         "",
+                         plan.how[i] == BREAK ? "ITEM4" : "ITEM5",
+                         "",
+                         i % 10,
+                         i / 10};
+                taskApplied_ = false;
+                {
+                    Act act = Pick(screen, {screen.Find("item", "buttons")});
+                    if (act.kind != Act::NONE) return act;
+                }
+                task_ = TowerTask{};
+                return Act{};
+            default:
+                break;
+        }
+    }
+    // Walk: one cell at a time while an enemy it would lose to is about, else a few cells on.
+    bool careful = false;
+    for (size_t k = 0; k < std::min(open, path.size()); ++k)
+        if (danger[path[k]] > 0) careful = true;
+    for (const Figure& fig : f.figures)
+        if (fig.enemy && fig.moves && grade[fig.enemy] == 0 &&
+            std::abs(fig.x - f.hx) + std::abs(fig.y - f.hy) <= 4)
+            careful = true;
+    // Going to and fro: the whole way at once, as the floor's own path finder walks it.
+    if (dither_ >= 2) careful = false;
+    const size_t walkTo = careful ? 0 : std::min<size_t>(open - (open > 0 ? 1 : 0), dither_ >= 2 ? 99 : 5);
+    std::vector<const Tappable*> order;
+    for (size_t k = walkTo + 1; k-- > 0;) order.push_back(tile(path[k]));
+    return Pick(screen, order);
+}
+
+// Home from the tower: the back key and its question.
+Bot::Act Bot::GoHome(const Screen& screen, const char* why) {
+    // The last tower and the war have no way home.
+    Dungeon* dungeon = DungeonOf(screen);
+    if (!dungeon || !dungeon->GetStageData() || !dungeon->GetStageData()->IsEscape()) return Act{};
+    if (const Tappable* ok = screen.Find("OK", "quit_question")) return Tap(ok);
+    Act act;
+    act.kind = Act::BACK;
+    act.key = "back";
+    eng::log("[Autoplay] the party goes home from floor %d: %s", Asset("LAST_FLOOR"), why);
+    return act;
+}
+
+// ---------------------------------------------------------------- the final answer
+
+// The member who climbs the last tower alone: the one who fares best against its enemies and its
+// master, as the tower makes them (half-way up, and at the top).
+Bot::Act Bot::FinalAnswer(const Screen& screen) {
+    GameData* game = Game();
+    GameSystem* system = GameState::getSystem();
+    if (!game || !system) return Act{};
+    if (finalChoice_.empty()) {
+        std::vector<std::unique_ptr<Character>> foes;
+        const StageData* stage = system->GetStageData(kLastStage);
+        const int base = stage ? stage->GetEnemyLevel() : 0;
+        std::vector<std::pair<std::string, int>> kinds;
+        if (stage)
+            for (const std::string& id : SplitString(stage->GetEnemy())) kinds.emplace_back(id, base + 9);
+        kinds.emplace_back("DEVIL", base + 19);
+        for (const auto& [id, level] : kinds)
+            if (CharacterData* data = system->FindCharacterData(id)) {
+                auto foe = std::make_unique<Character>(data, level);
+                foe->RandomLevelUp(level - 1);
+                foe->RecoverAll();
+                foes.push_back(std::move(foe));
+            }
+        const Character* best = nullptr;
+        long bestScore = 0;
+        for (auto& member : game->GetFamily()) {
+            long score = member->GetLevel() * 10L + member->GetHpMax() / 50;
+            for (const auto& foe : foes) {
+                const Odds odds = PredictFight(*member, *foe);
+                score += odds.win ? 100000L + odds.Margin() * 100L
+                                  : (100 - odds.enemyHpLeft * 100 / odds.enemyHpMax) * 50L;
+            }
+            if (!best || score > bestScore) {
+                bestScore = score;
+                best = member.get();
+            }
+        }
+        if (best) finalChoice_ = IdOf(*best);
+        eng::log("[Autoplay] the final answer: %s climbs the last tower", finalChoice_.c_str());
+    }
+    if (finalMarked_)
+        if (const Tappable* ok = screen.Find("ok")) return Tap(ok);
+    Act act = Pick(screen, {screen.Find(finalChoice_, "panels")});
+    if (act.kind != Act::NONE) finalMarked_ = true;
+    return act;
 }
 
 }  // namespace autoplay

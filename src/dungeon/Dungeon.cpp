@@ -122,10 +122,8 @@ bool Dungeon::init() {
     tornado_ = false;
     if (!SceneBase::init()) return false;
 
-    State()->LoadSpriteFrame(State()->GetResourcePath("DUNGEON_PLIST").c_str());
-    State()->LoadSpriteFrame(State()->GetResourcePath("FX_PLIST").c_str());
-    // The pictures story pages show.
-    State()->LoadSpriteFrame(State()->GetResourcePath("STORY_PLIST").c_str());
+    // With the pictures story pages show.
+    State()->LoadSpriteFrames({"DUNGEON_PLIST", "FX_PLIST", "STORY_PLIST"});
 
     const float w = visibleSize_.width, h = visibleSize_.height;
     flash_ = eng::LayerColor::create(eng::Color4B(255, 0, 0, 255), w, h);

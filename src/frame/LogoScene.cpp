@@ -57,11 +57,14 @@ void LogoScene::LoadGame() {
     GameState* state = GameState::getInstance();
     state->Init();
     GameSound::getInstance()->Init();
-    auto* cache = eng::SpriteFrameCache::getInstance();
+    // The two big atlases decode side by side: most of the start's time.
+    std::vector<std::string> plists;
     for (const char* key : {"UI_PLIST", "CHARACTER_PLIST"}) {
         const std::string plist = state->GetResourcePath(key);
-        if (!plist.empty()) cache->addSpriteFramesWithFile(plist);
+        if (!plist.empty()) plists.push_back(plist);
     }
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(plists);
+    DropParsedJson();
 }
 
 const std::vector<std::string>& LogoScene::RequiredDataFiles() {
@@ -75,7 +78,7 @@ const std::vector<std::string>& LogoScene::RequiredDataFiles() {
     return files;
 }
 
-bool LogoScene::FindDataFault(DataFault& fault) {
+bool LogoScene::FindDataFault(DataFault& fault, bool keepParsed) {
     auto* files = eng::FileUtils::getInstance();
     for (const std::string& name : RequiredDataFiles()) {
         const auto bytes = files->getDataFromFile(name);
@@ -92,6 +95,8 @@ bool LogoScene::FindDataFault(DataFault& fault) {
             fault = {name, "not a list of records"};
             return true;
         }
+        // The catalog's loading takes this instead of parsing the file once more.
+        if (keepParsed) KeepParsedJson(name, std::move(root));
     }
     return false;
 }
@@ -152,7 +157,8 @@ void LogoScene::StartGame() {
     // A missing or damaged data file is said once, on screen and in the log, instead of a title
     // without buttons and a log full of empty names.
     DataFault fault;
-    if (FindDataFault(fault)) {
+    if (FindDataFault(fault, true)) {
+        DropParsedJson();
         ShowDataFault(fault);
         return;
     }

@@ -27,8 +27,10 @@ public:
     };
     // The data files the catalog, the settings, the sound table and a run are built from.
     static const std::vector<std::string>& RequiredDataFiles();
-    // The first required file that cannot be used; false when all can.
-    static bool FindDataFault(DataFault& fault);
+    // The first required file that cannot be used; false when all can. With keepParsed the files
+    // parsed on the way are handed to the catalog's loading that follows (LoadGame), which then
+    // parses none of them again.
+    static bool FindDataFault(DataFault& fault, bool keepParsed = false);
     // The message shown for a fault, in both languages (the game's own texts may be what is broken).
     static std::string DataFaultMessage(const DataFault& fault);
 

@@ -138,8 +138,8 @@ bool Town::init() {
         eng::log("[Town::init] No story run to show\n");
         return false;
     }
-    for (const char* plist : {"TOWN_PLIST", "CARD_PLIST", "FX_PLIST"})
-        State()->LoadSpriteFrame(State()->GetResourcePath(plist).c_str());
+    // With the story pages' pictures its story layer loads (then already there).
+    State()->LoadSpriteFrames({"TOWN_PLIST", "CARD_PLIST", "FX_PLIST", "STORY_PLIST"});
     for (auto& member : game->GetFamily()) member->RecoverInTown();
 
     bg_ = BgLayer::create();

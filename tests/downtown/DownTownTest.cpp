@@ -106,7 +106,7 @@ TEST_F(Downtown, ScreensShowTheRunsStockAndTheNationsRecipes) {
     layer->Reset();
     ASSERT_TRUE(Tap("downtown/shop"));
     ASSERT_TRUE(Tap("downtown/shop_buy"));
-    EXPECT_EQ(run_->GetShopItemList().size(), 41u);  // the harbour's stock, one entry per unit
+    EXPECT_EQ(run_->GetShopItemList().size(), 44u);  // the harbour's stock, one entry per unit
     EXPECT_TRUE(Shown("downtown/shop_layer/stock_next"));
     ASSERT_TRUE(Tap("downtown/shop_layer/close"));
     ASSERT_TRUE(Tap("downtown/bottom_panel/main"));

@@ -11,6 +11,7 @@
 #include "engine/render/Scale9Sprite.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 
 namespace {
 
@@ -53,6 +54,13 @@ TEST_F(BadFiles, AnswerNothingWithOneLogLine) {
         {"atlas of a missing texture", [&] { return !cache->addSpriteFramesWithFile(dir + "lost.plist"); }},
         {"atlas naming a file outside its folder",
          [&] { return !cache->addSpriteFramesWithFile(dir + "escape.plist"); }},
+        {"atlases loaded together, of a missing texture",
+         [&] { return !cache->addSpriteFramesWithFiles({dir + "lost.plist"}); }},
+        {"damaged picture decoded beside others",
+         [&] {
+             eng::TextureCache::getInstance()->addImages({dir + "broken.png"});
+             return eng::TextureCache::getInstance()->getTextureForKey(dir + "broken.png") == nullptr;
+         }},
         {"missing bitmap font", [] { return eng::Label::createWithBMFont("font/none.fnt", "1") == nullptr; }},
         {"damaged bitmap font",
          [&] { return eng::Label::createWithBMFont(dir + "broken.fnt", "1") == nullptr; }},

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "frame/LogoScene.h"
 #include "frame/core/GameState.h"
+#include "state/file/JsonFile.h"
 #include "support/GameHarness.h"
 #include "support/TestPaths.h"
 
@@ -78,5 +79,29 @@ TEST(DataFault, TheLogoSaysSoOnceAndTheButtonEndsTheGame) {
     ASSERT_TRUE(game.Tap("data_fault/menu/quit"));
     game.Frames(1);
     EXPECT_TRUE(eng::Director::getInstance()->hasEnded());
+    eng::Log::SetQuiet(false);
+}
+
+// The start's check hands what it parsed to the catalog's loading: the next reading of a checked
+// file takes the checked value once, the one after reads the file; what nobody took is dropped.
+TEST(DataFault, TheCheckedFilesAreParsedOnce) {
+    eng::Log::SetQuiet(true);
+    test::GameHarness game;
+    ASSERT_TRUE(game.ok());
+    LogoScene::DataFault fault;
+    ASSERT_FALSE(LogoScene::FindDataFault(fault, true)) << fault.file << " " << fault.reason;
+    Overlay overlay("data/sound.json", "[{\"ID\": \"CHANGED\"}]");
+    Json::Value sound;
+    ASSERT_TRUE(ParseJson("data/sound.json", sound));
+    ASSERT_TRUE(sound.isArray());
+    EXPECT_GT(sound.size(), 1u);  // the shipped table, as checked
+    ASSERT_TRUE(ParseJson("data/sound.json", sound));
+    ASSERT_EQ(sound.size(), 1u);
+    EXPECT_EQ(sound[0]["ID"], "CHANGED");
+    Overlay system("data/system.json", "[{\"ID\": \"CHANGED\"}]");
+    DropParsedJson();
+    Json::Value strings;
+    ASSERT_TRUE(ParseJson("data/system.json", strings));
+    EXPECT_EQ(strings.size(), 1u);
     eng::Log::SetQuiet(false);
 }

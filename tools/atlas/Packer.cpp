@@ -41,12 +41,6 @@ bool TryPack(std::vector<stbrp_rect>& rects, int width, int height, int padding)
     return stbrp_pack_rects(&context, rects.data(), static_cast<int>(rects.size())) == 1;
 }
 
-int NextPowerOfTwo(int v) {
-    int p = 16;
-    while (p < v) p *= 2;
-    return p;
-}
-
 }  // namespace
 
 bool PackFrames(const std::vector<FrameSize>& frames, const PackOptions& options, PackResult& out,
@@ -94,7 +88,10 @@ bool PackFrames(const std::vector<FrameSize>& frames, const PackOptions& options
             error = "the packer placed nothing on an empty page";
             return false;
         }
-        result.pages.push_back({NextPowerOfTwo(used.width), NextPowerOfTwo(used.height)});
+        // The page ends where its frames end: no renderer of ours needs power-of-two sides, and
+        // the empty rows would cost their memory and their decoding at every start (the UI
+        // atlas was 2048 x 2048 for frames reaching 1165 rows down).
+        result.pages.push_back({used.width, used.height});
         pending = std::move(rest);
     }
     out = std::move(result);

@@ -36,8 +36,9 @@ struct FrameSize {
     int height = 0;
 };
 
-// Packs every frame onto as few power-of-two pages of at most maxSize as the packer finds, each
-// page as small as it can be. False with a reason when a frame cannot fit even an empty page.
+// Packs every frame onto as few pages of at most maxSize as the packer finds (tried on power-of-two
+// sizes), each page cut to the frames it holds. False with a reason when a frame cannot fit even an empty
+// page.
 bool PackFrames(const std::vector<FrameSize>& frames, const PackOptions& options, PackResult& out,
                 std::string& error);
 

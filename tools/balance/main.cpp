@@ -8,8 +8,11 @@
 // member trained every fourth day), with the best weapon for one of its attack skills and the best
 // armour that the shops of the nations reached so far sell, full HP and SP.
 //
-//   balance [--assets DIR] [--fights N] [--seed S] [--check]
-// --check exits 1 when a scripted battle or a boss is won less often than 60 %.
+//   balance [--assets DIR] [--fights N] [--seed S] [--check] [--climber-level N]
+// --climber-level sets the level of the sensible run's last climber (what a designer asks of a run).
+// --check exits 1 when a scripted battle or a boss is won less often than 60 %, or when no member
+// of the sensible run climbs the whole last tower that often; the same climb from where the bot's
+// runs stand is shown beside it.
 
 #include <algorithm>
 #include <cstdio>
@@ -45,14 +48,29 @@ int SensibleLevel(int turn) {
 // What the climber of the last tower gains on its nineteen floors below the top.
 constexpr int kLastTowerLevels = 8;
 
+// The climber of the last tower as the bot's full story runs bring it there: a member at the
+// level those runs reach by day 180 (8 to 10 in December 2026), with no gear (they equip none yet)
+// and the healing potions they carry (10 elixirs and more). It climbs alone and grows on the way.
+constexpr int kRunClimberLevel = 9;
+constexpr int kRunPotions = 10;
+constexpr int kRunPotionHp = 500;  // the elixir (ITEM2) the later shops sell
+constexpr int kEnemiesPerFloor = 2;
+// The whole climb is won at least this often by the best of the family.
+constexpr double kClimbFloor = 0.6;
+
 // The fighter of the record at the run's sensible level on that day, equipped from the shops of
-// nations 0 .. nation.
+// nations 0 .. nation (level > 0: at that level instead; gear false: with no gear).
 std::unique_ptr<Character> Fighter(GameSystem& system, const char* id, int turn, int nation,
-                                   int extraLevels = 0, bool finalSkill = false) {
+                                   int extraLevels = 0, bool finalSkill = false, int level = 0,
+                                   bool gear = true) {
     CharacterData* data = system.FindCharacterData(id);
     if (!data) return nullptr;
     auto c = std::make_unique<Character>(data, 1);
-    c->AddExp((SensibleLevel(turn) + extraLevels - 1) * 100);
+    c->AddExp(((level > 0 ? level : SensibleLevel(turn) + extraLevels) - 1) * 100);
+    if (!gear) {
+        c->RecoverAll();
+        return c;
+    }
     if (SkillData* skill = finalSkill ? system.FindSkillData(data->GetFinalSkill()) : nullptr)
         c->GetSkillList().push_back(std::make_unique<Skill>(skill, 1));
     ItemData* weapon = nullptr;
@@ -111,6 +129,53 @@ Result Fights(GameSystem& system, const char* fighterId, int turn, int nation, c
     return r;
 }
 
+// The last tower climbed by one member from floor 1, as the bot climbs it: on each floor below the
+// top it meets kEnemiesPerFloor enemies of the stage's kinds on its way to the stair and must get
+// past one of them: it fights the first it beats (healing with a potion below half HP first, and
+// keeping the experience) and walks around the others; a floor where it beats none shuts it in.
+// Then the boss at full HP. Answers the share of climbs won.
+double LastClimb(GameSystem& system, const StageData& stage, const char* climberId, const char* boss,
+                 int bossFloor, int fights, int climberLevel, bool gear) {
+    const std::vector<std::string> kinds = SplitString(stage.GetEnemy());
+    if (kinds.empty()) return 0;
+    const auto wins = [](const Character& fighter, const Character& enemy) {
+        Character f(fighter.ToJsonData()), e(enemy.ToJsonData());
+        return battle::Fight(f, e, 1000, [] { return 99; }) > 0;
+    };
+    int won = 0;
+    for (int i = 0; i < fights; ++i) {
+        auto climber = Fighter(system, climberId, 180, 5, 0, true, climberLevel, gear);
+        if (!climber) return 0;
+        int potions = kRunPotions;
+        bool alive = true;
+        const auto heal = [&](int below) {
+            while (potions > 0 && climber->GetHp() * 100 < climber->GetHpMax() * below) {
+                climber->AddHp(kRunPotionHp);
+                --potions;
+            }
+        };
+        for (int floor = 1; floor < bossFloor && alive; ++floor) {
+            // Of the enemies in its way it has to get past one: the first it beats.
+            heal(50);
+            const int level = stage.GetEnemyLevel() + floor - 1;
+            std::unique_ptr<Character> foe;
+            for (int k = 0; k < kEnemiesPerFloor && !foe; ++k) {
+                auto enemy = Enemy(system, kinds[static_cast<size_t>(std::rand()) % kinds.size()], level);
+                if (enemy && wins(*climber, *enemy)) foe = std::move(enemy);
+            }
+            if (!foe || battle::Fight(*climber, *foe) <= 0) {
+                alive = false;
+                break;
+            }
+            climber->AddExp(battle::VictoryExperience(climber->GetLevel(), foe->GetLevel(), false));
+        }
+        heal(100);
+        auto devil = Enemy(system, boss, stage.GetEnemyLevel() + bossFloor - 1);
+        if (alive && devil && battle::Fight(*climber, *devil) > 0) ++won;
+    }
+    return fights > 0 ? static_cast<double>(won) / fights : 0;
+}
+
 void Print(const std::string& name, const Result& r, int enemyLevel) {
     std::printf("%s: %.1f %% (fighter level %d, enemy level %d, %.0f %% HP left after a win)\n", name.c_str(),
                 100.0 * r.winRate, r.fighterLevel, enemyLevel, 100.0 * r.hpLeft);
@@ -123,6 +188,7 @@ int main(int argc, char** argv) {
     int fights = 1000;
     unsigned seed = 1;
     bool check = false;
+    int climberLevel = SensibleLevel(180);  // the last climber of the sensible run
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--assets") && i + 1 < argc)
             assets = argv[++i];
@@ -132,6 +198,8 @@ int main(int argc, char** argv) {
             seed = static_cast<unsigned>(std::atol(argv[++i]));
         else if (!std::strcmp(argv[i], "--check"))
             check = true;
+        else if (!std::strcmp(argv[i], "--climber-level") && i + 1 < argc)
+            climberLevel = std::atoi(argv[++i]);
     }
     auto* files = eng::FileUtils::getInstance();
     files->setSearchPaths({assets + "/"});
@@ -195,11 +263,31 @@ int main(int argc, char** argv) {
                                     last ? kLastTowerLevels : 0, last);
             Print("tower" + std::to_string(stageId) + ".boss." + b.boss, r, level);
             failed |= r.winRate < kScriptedFloor;
+            if (!last) continue;
+            // The whole last climb by the member a run would send: from the level and with the gear
+            // of this tool's sensible run (checked), and from where the bot's runs stand (shown).
+            for (const bool sensible : {true, false}) {
+                double best = 0;
+                std::string bestId;
+                const char* model = sensible ? "sensible" : "run";
+                for (const char* id : {"HERO", "DAUGHTER", "SON", "BABY", "FATHER", "WIFE"}) {
+                    const double rate = LastClimb(*system, *stage, id, b.boss, b.bossFloor, fights,
+                                                  sensible ? climberLevel : kRunClimberLevel, sensible);
+                    std::printf("tower6.climb.%s.%s: %.1f %%\n", model, id, 100.0 * rate);
+                    if (rate > best) {
+                        best = rate;
+                        bestId = id;
+                    }
+                }
+                std::printf("tower6.climb.%s: %.1f %% (%s)\n", model, 100.0 * best, bestId.c_str());
+                if (sensible) failed |= best < kClimbFloor;
+            }
         }
     }
     GameSystem::SetCurrent(nullptr);
     if (check && failed) {
-        std::fprintf(stderr, "balance: a scripted battle is won less often than %.0f %%\n",
+        std::fprintf(stderr,
+                     "balance: a scripted battle, a boss or the last climb is won less often than %.0f %%\n",
                      100 * kScriptedFloor);
         return 1;
     }

@@ -565,6 +565,18 @@ void CheckRecipes(Context& c) {
             }
         }
     }
+    // What the family can stock up on by nation n: every shop and forge (and kitchen) up to n
+    // sells or makes on every visit, in known numbers. A find of an earlier nation's tower does not
+    // count: the tower of a nation is closed once the calendar has moved on, and its finds are luck.
+    std::map<int, std::set<std::string>> stockable;
+    {
+        std::set<std::string> sofar;
+        for (const auto& [nation, record] : s.GetNationTable()) {
+            for (const auto& list : {record->GetItemList(), record->GetMakeList(), record->GetCookList()})
+                sofar.insert(list.begin(), list.end());
+            stockable[nation] = sofar;
+        }
+    }
     const auto check = [&](const std::string& where, const ItemData* kind, int nation) {
         for (const auto& [material, count] : MaterialsOf(s, *kind)) {
             if (count <= 0) continue;
@@ -573,6 +585,9 @@ void CheckRecipes(Context& c) {
                 c.Report(where + ": " + material + " is found in no nation");
             else if (f->second > nation)
                 c.Report(where + ": " + material + " is first found in nation " + Number2String(f->second));
+            else if (!sources[nation].repeatable.count(material) && !stockable[nation].count(material))
+                c.Report(where + ": " + material + " is sold in no shop up to nation " + Number2String(nation) +
+                         " and not found again there");
         }
     };
     for (const auto& [nation, record] : s.GetNationTable()) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/Application.h"
@@ -53,6 +54,20 @@ bool IsSoftwareGL(SDL_Renderer* renderer) {
     for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
         if (name.find(soft) != std::string::npos) return true;
     return false;
+}
+
+// On desktop Linux every GPU driver works through a device node; without one, GL could only be
+// Mesa drawing on the CPU, which gives way to the software renderer below anyway. Loading it just
+// to find that out cost 0.3 to 0.5 s of the start in a window and left 70 MB of its compiler mapped.
+bool NoGpuDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code error;
+    for (const char* node : {"/dev/dri", "/dev/nvidia0", "/dev/dxg"})
+        if (std::filesystem::exists(node, error)) return false;
+    return true;
+#else
+    return false;
+#endif
 }
 
 // On X11 a fullscreen request is a message to the window manager; with none running it is lost.
@@ -123,13 +138,16 @@ bool SdlPlatform::init(const ApplicationOptions& options) {
 }
 
 bool SdlPlatform::createRenderer() {
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     // A renderer asked for by name (SDL_RENDER_DRIVER) is kept as it is.
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (sdlRenderer_ && !(asked && *asked) && IsSoftwareGL(sdlRenderer_)) {
+    const bool named = asked && *asked;
+    const bool probe = named || !NoGpuDevice();
+    if (probe)
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (sdlRenderer_ && !named && IsSoftwareGL(sdlRenderer_)) {
         SDL_DestroyRenderer(sdlRenderer_);
         sdlRenderer_ = nullptr;
-    } else if (!sdlRenderer_) {
+    } else if (!sdlRenderer_ && probe) {
         log("[Application] no accelerated renderer (%s); using the software renderer", SDL_GetError());
     }
     if (!sdlRenderer_)

@@ -39,7 +39,7 @@ Skill* ChooseSkill(const Character& attacker, const Character& defender, int* ex
     return chosen;
 }
 
-Blow Strike(Character& a, Character& d, int exchange) {
+Blow Strike(Character& a, Character& d, int exchange, const Roll& roll) {
     Blow blow;
     int damage = 0;
     blow.skill = ChooseSkill(a, d, &damage);
@@ -52,7 +52,8 @@ Blow Strike(Character& a, Character& d, int exchange) {
         if (PayFor(a, "BLITZ")) damage *= a.HasSkill("KNOW_BLITZ") ? 6 : 3;
         if (PayFor(a, "ASSASSIN")) {
             const int chance = a.HasSkill("KNOW_ASSASSIN") ? 20 : 10;
-            if (std::rand() % 100 < chance && !d.HasSkill("ENDURE_ASSASSIN")) damage = 999999;
+            const int draw = roll ? roll() : std::rand() % 100;
+            if (draw < chance && !d.HasSkill("ENDURE_ASSASSIN")) damage = 999999;
         }
     }
     blow.strength = std::max(damage, 1);
@@ -73,12 +74,12 @@ int VictoryExperience(int winnerLevel, int loserLevel, bool challenge) {
     return std::max(5 * (base + gap), least);
 }
 
-int Fight(Character& fighter, Character& enemy, int maxExchanges) {
+int Fight(Character& fighter, Character& enemy, int maxExchanges, const Roll& roll) {
     for (int exchange = 0; exchange < maxExchanges; ++exchange) {
         if (fighter.GetHp() <= 0) return -1;
         if (enemy.GetHp() <= 0) return 1;
-        const bool struck = Strike(fighter, enemy, exchange).skill != nullptr;
-        const bool answered = Strike(enemy, fighter, exchange).skill != nullptr;
+        const bool struck = Strike(fighter, enemy, exchange, roll).skill != nullptr;
+        const bool answered = Strike(enemy, fighter, exchange, roll).skill != nullptr;
         if (!struck && !answered) return 0;
     }
     return 0;

@@ -161,6 +161,17 @@ void GameState::LoadSpriteFrame(const char* plist) {
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
 }
 
+void GameState::LoadSpriteFrames(std::initializer_list<const char*> resourceKeys) {
+    std::vector<std::string> plists;
+    for (const char* key : resourceKeys) {
+        std::string plist = GetResourcePath(key);
+        if (plist.empty()) continue;
+        loadedSheets_.insert(plist);
+        plists.push_back(std::move(plist));
+    }
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(plists);
+}
+
 void GameState::PlayMusic(const std::string& key, bool loop) {
     GameSound::getInstance()->PlayMusic(key, loop);
 }

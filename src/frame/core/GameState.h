@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -82,6 +83,9 @@ public:
 
     // Atlases and effects loaded through here are released at the next scene switch.
     void LoadSpriteFrame(const char* plist);
+    // The atlases named by these resource keys, their textures decoded side by side (a scene's
+    // first building frame); like LoadSpriteFrame for each.
+    void LoadSpriteFrames(std::initializer_list<const char*> resourceKeys);
     void PlayMusic(const std::string& key, bool loop);
     void LoadEffect(const std::string& key);
     void PlayEffect(const std::string& key);

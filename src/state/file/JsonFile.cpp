@@ -1,6 +1,7 @@
 #include "state/file/JsonFile.h"
 
 #include <exception>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -46,7 +47,28 @@ bool Parse(const char* bytes, int size, const std::string& path, Json::Value& ou
     return false;
 }
 
+namespace {
+std::map<std::string, Json::Value>& KeptParsed() {
+    static std::map<std::string, Json::Value> kept;
+    return kept;
+}
+}  // namespace
+
+void KeepParsedJson(const std::string& name, Json::Value value) {
+    KeptParsed()[name] = std::move(value);
+}
+
+void DropParsedJson() {
+    KeptParsed().clear();
+}
+
 bool ParseJson(const char* name, Json::Value& out) {
+    auto& kept = KeptParsed();
+    if (auto it = kept.find(name); it != kept.end()) {
+        out = std::move(it->second);
+        kept.erase(it);
+        return true;
+    }
     auto bytes = eng::FileUtils::getInstance()->getDataFromFile(name);
     if (bytes.empty()) {
         out = Json::Value();

@@ -15,6 +15,11 @@ bool TryParse(const char* bytes, int size, Json::Value& out);
 bool Parse(const char* bytes, int size, const std::string& path, Json::Value& out);
 // An asset file from the search path; a missing file leaves `out` null.
 bool ParseJson(const char* name, Json::Value& out);
+// Hands a data file already parsed (the start's check of every data file) to the next ParseJson of
+// that name, which takes it instead of reading and parsing the file again.
+void KeepParsedJson(const std::string& name, Json::Value value);
+// Forgets the parsed files nobody took.
+void DropParsedJson();
 // Writable folder + name; false when the file is missing (silently) or invalid.
 bool ReadJson(const char* name, Json::Value& out);
 // Writes compact JSON to "tmp.json", synced, then renames it over writable folder + name in one
