@@ -270,30 +270,34 @@ Shopping PlanShopping(GameData& game, int gold) {
             if (healing && kind->GetSkill() != "HEAL_MAGIC") continue;
             have += item->GetCount();
         }
-        // The strongest potion; the food that fills most for its chance of an upset belly (a full
-        // belly of dung ends the last tower, which has no way home).
-        std::string best;
-        int bestPoint = 0;
+        // The strongest potions first; the foods that fill most for their chance of an upset belly
+        // (a full belly of dung ends the last tower, which has no way home), as many kinds as it
+        // takes: a shop may hold only two of its best.
+        std::vector<std::pair<int, std::string>> kinds;
         for (const auto& [id, count] : stock) {
             const ItemData* kind = Catalog()->FindItemData(id);
             if (!kind || count <= 0 || kind->GetType() != type ||
                 (healing && kind->GetSkill() != "HEAL_MAGIC"))
                 continue;
             const int point = healing ? kind->GetPoint1() : kind->GetPoint1() - 4 * kind->GetPoint2();
-            if (point > bestPoint) best = id, bestPoint = point;
+            if (point > 0) kinds.emplace_back(point, id);
         }
-        if (best.empty() || have >= target) return;
-        const int need = target - have;
-        const ItemData* bestKind = Catalog()->FindItemData(best);
-        if (bestKind) plan.supplies += bestKind->GetPrice() * std::min(need, stock[best]);
-        for (int n = std::min(need, stock[best]); n > 0; --n)
-            if (buy(stock, plan.shop, best, n)) {
-                if (n >= 5) plan.valuable = true;
-                break;
-            }
+        std::sort(kinds.rbegin(), kinds.rend());
+        int need = target - have;
+        for (const auto& [point, id] : kinds) {
+            if (need <= 0) break;
+            const ItemData* kind = Catalog()->FindItemData(id);
+            plan.supplies += kind->GetPrice() * std::min(need, stock[id]);
+            for (int n = std::min(need, stock[id]); n > 0; --n)
+                if (buy(stock, plan.shop, id, n)) {
+                    if (n >= 3) plan.valuable = true;
+                    need -= n;
+                    break;
+                }
+        }
     };
     stockUp(ItemData::TYPE_ITEM, true, std::min(4 + turn / 15, 14));
-    stockUp(ItemData::TYPE_FOOD, false, std::min(3 + turn / 20, 12));
+    stockUp(ItemData::TYPE_FOOD, false, std::min(4 + turn / 12, 18));
     // Cheap materials of the hero's kind of weapon are kept in stock: a later nation may sell the
     // weapon but not all it takes to upgrade it.
     const Item* spear = hero->GetEquipedWeapon();
