@@ -217,6 +217,7 @@ private:
     std::string forgeWant_;             // an item ID the forge makes on this visit
     int downtownTurn_ = -1;             // the day the visit was planned
     int lastDowntown_ = -100;           // the day of the last visit
+    int towerTurn_ = -100;              // the day of the last climb
     std::set<std::string> tradeDone_;   // the downtown screens finished on this visit
     int shopPages_ = 0;                 // pages turned on the open trade list
     // ---- the challenge climb (ChallengePlay.cpp)
@@ -227,12 +228,13 @@ private:
         int resumedFloor = -1;        // the floor of the save the climb went on from (-1: a new climb)
         int floorsEntered = 0;        // floors entered after the first
         int saves = 0, redBoxes = 0, redBoxRewards = 0, warps = 0, shopping = 0;
-        int fights = 0, ran = 0, potions = 0, meals = 0;
+        int fights = 0, ran = 0, potions = 0, meals = 0, equipped = 0;
         bool sawGameOver = false, sawCleared = false;
         // On this floor.
         bool saved = false, shopped = false, warpSeen = false, redBoxAnswered = false;
         int redBoxItemsBefore = -1;  // the reward items held when YES was pressed
-        std::string itemPlan;        // "heal" or "eat": the item menu is open for it
+        std::string itemPlan;        // "heal", "eat" or "equip": the item menu is open for it
+        std::string gearSlot;        // "weapon" or "armor" for "equip"
         bool itemUsed = false;
         int itemPages = 0;
         int basketCost = 0;

@@ -81,6 +81,38 @@ int Holding(bool (*kind)(const ItemData*)) {
     return n;
 }
 
+// How much a weapon or an armour piece adds for the challenger: a weapon only for an attack
+// skill the challenger has.
+int GearValue(const Character& me, const Item* item) {
+    const ItemData* data = item ? item->GetData() : nullptr;
+    if (!data) return 0;
+    if (data->GetType() == ItemData::TYPE_ARMOR) return item->GetPoint();
+    if (data->GetType() == ItemData::TYPE_WEAPON && me.GetSkill(data->GetSkill())) return item->GetPoint();
+    return 0;
+}
+
+// The held piece that beats what the challenger wears in its slot ("weapon" or "armor"), if any.
+const Item* BetterGear(const Character& me, std::string* slot) {
+    GameData* game = Game();
+    if (!game) return nullptr;
+    const Item* best = nullptr;
+    int gain = 0;
+    for (const auto& item : game->GetItemList()) {
+        const ItemData* data = item->GetData();
+        if (!data || (data->GetType() != ItemData::TYPE_WEAPON && data->GetType() != ItemData::TYPE_ARMOR))
+            continue;
+        const bool weapon = data->GetType() == ItemData::TYPE_WEAPON;
+        const int worn = GearValue(me, weapon ? me.GetEquipedWeapon() : me.GetEquipedArmor());
+        const int value = GearValue(me, item.get());
+        if (value - worn > gain) {
+            best = item.get();
+            gain = value - worn;
+            *slot = weapon ? "weapon" : "armor";
+        }
+    }
+    return best;
+}
+
 int RedBoxItemsHeld() {
     int n = 0;
     if (GameData* game = Game())
@@ -167,11 +199,12 @@ std::string Bot::ChallengeSummary() const {
     std::snprintf(
         line, sizeof line,
         "autoplay: seed %u challenge %s, floor %d best %d, %d floors entered, level %d, gold %d, "
-        "saves %d, red boxes %d paid %d, warps %d, shops %d, fights %d ran %d, potions %d meals %d, "
+        "saves %d, red boxes %d paid %d, warps %d, shops %d, fights %d ran %d, potions %d meals %d gear %d, "
         "%.1f s (%ld frames)%s, %s: %s",
         options_.seed, who.c_str(), climb_.floor, result_.bestFloor, climb_.floorsEntered, level,
         result_.gold, climb_.saves, climb_.redBoxes, climb_.redBoxRewards, climb_.warps, climb_.shopping,
-        climb_.fights, climb_.ran, climb_.potions, climb_.meals, result_.seconds, result_.frames,
+        climb_.fights, climb_.ran, climb_.potions, climb_.meals, climb_.equipped, result_.seconds,
+        result_.frames,
         climb_.resumedFloor >= 0 ? (", resumed on floor " + std::to_string(climb_.resumedFloor)).c_str() : "",
         result_.outcome.c_str(), result_.detail.c_str());
     return line;
@@ -226,7 +259,16 @@ Bot::Act Bot::Climb(const Screen& screen) {
     if (climb->IsEventShown()) return ClimbPrompt(screen);
     if (screen.Shows("downtown_holder")) return ClimbDowntown(screen);
     if (screen.Shows("warp")) return ClimbWarp(screen);
-    if (screen.Shows("status_layer")) return Pick(screen, {screen.Find("close", "status_layer")});
+    if (screen.Shows("status_layer")) {
+        // The family status page: the slot to change, then closed again.
+        if (climb_.itemPlan == "equip" && !climb_.itemUsed) {
+            Act act = Pick(screen, {screen.Find(climb_.gearSlot, "status_layer")});
+            if (act.kind != Act::NONE) return act;
+            climb_.refused.insert("equip");
+        }
+        climb_.itemPlan.clear();
+        return Pick(screen, {screen.Find("close", "status_layer")});
+    }
     if (screen.Shows("item_menu") &&
         (screen.Find("close", "item_menu") || screen.Find("cancel", "item_menu")))
         return ClimbItems(screen);
@@ -307,6 +349,26 @@ Bot::Act Bot::ClimbItems(const Screen& screen) {
         }
         return Tap(cancel);
     }
+    if (climb_.itemPlan == "equip") {
+        // The equipment list: the row of the piece that beats the one worn.
+        std::string slot;
+        const Item* wanted = BetterGear(*me, &slot);
+        for (const Tappable* row : screen.FindPrefix("row", "item_menu"))
+            if (wanted && row->node->getUserData() == wanted && !Tried(screen, row->path)) {
+                climb_.itemUsed = true;
+                ++climb_.equipped;
+                eng::log("[Autoplay] floor %d: puts on %s", climb_.floor, wanted->GetItemString().c_str());
+                return Tap(row);
+            }
+        if (climb_.itemPages < kMaxItemPages) {
+            ++climb_.itemPages;
+            Act act = Pick(screen, {screen.Find("next", "item_menu")});
+            if (act.kind != Act::NONE) return act;
+        }
+        climb_.refused.insert("equip");
+        climb_.itemUsed = true;
+        return Pick(screen, {close});
+    }
     // The list: the potion that fits the wound best, or the meal least likely to upset the belly.
     const bool heal = climb_.itemPlan == "heal";
     const int missing = me->GetHpMax() - me->GetHp();
@@ -343,34 +405,64 @@ Bot::Act Bot::ClimbDowntown(const Screen& screen) {
             return Pick(screen, {screen.Find("close", layer), screen.Find("ok", "keypad")});
     if (screen.Shows("shop_layer")) {
         if (!climb_.shopped && game) {
-            // Food and potions into the basket while the purse holds them, then buy.
-            int food = 0, potions = 0;
+            // A weapon for one of the challenger's attack skills and an armour that beat what it
+            // has, then food and potions, into the basket while the purse holds them; then buy.
+            Character* me = Challenger();
+            std::string slot;
+            int bestWeapon = 0, bestArmor = 0;
+            if (me) {
+                bestWeapon = GearValue(*me, me->GetEquipedWeapon());
+                bestArmor = GearValue(*me, me->GetEquipedArmor());
+                for (const auto& item : game->GetItemList()) {
+                    const int value = GearValue(*me, item.get());
+                    int& best = item->GetData() && item->GetData()->GetType() == ItemData::TYPE_WEAPON
+                                    ? bestWeapon
+                                    : bestArmor;
+                    if (item->GetData() && (item->GetData()->GetType() == ItemData::TYPE_WEAPON ||
+                                            item->GetData()->GetType() == ItemData::TYPE_ARMOR))
+                        best = std::max(best, value);
+                }
+            }
+            const auto fits = [&](const ItemData* kind) {
+                if (!me) return false;
+                if (kind->GetType() == ItemData::TYPE_WEAPON)
+                    return me->GetSkill(kind->GetSkill()) && kind->GetPoint1() > bestWeapon;
+                return kind->GetType() == ItemData::TYPE_ARMOR && kind->GetPoint1() > bestArmor;
+            };
+            int food = 0, potions = 0, weapons = 0, armor = 0;
             for (const Tappable* row : screen.FindPrefix("basket", "shop_layer")) {
                 const std::string name = RowText(*row);
                 for (const ItemData* kind : game->GetShopItemList())
                     if (kind->GetName() == name) {
                         food += Feeds(kind);
                         potions += Heals(kind);
+                        weapons += kind->GetType() == ItemData::TYPE_WEAPON;
+                        armor += kind->GetType() == ItemData::TYPE_ARMOR;
                         break;
                     }
             }
-            for (const Tappable* row : screen.FindPrefix("stock", "shop_layer")) {
-                const std::string name = RowText(*row);
-                for (const ItemData* kind : game->GetShopItemList()) {
-                    if (kind->GetName() != name) continue;
-                    const bool wanted =
-                        (Feeds(kind) && food < kShopFood) || (Heals(kind) && potions < kShopPotions);
-                    if (wanted && climb_.basketCost + kind->GetPrice() <= gold && !Tried(screen, row->path)) {
-                        climb_.basketCost += kind->GetPrice();
-                        return Tap(row);
+            for (int round = 0; round < 2; ++round)
+                for (const Tappable* row : screen.FindPrefix("stock", "shop_layer")) {
+                    const std::string name = RowText(*row);
+                    for (const ItemData* kind : game->GetShopItemList()) {
+                        if (kind->GetName() != name) continue;
+                        const bool gear = (kind->GetType() == ItemData::TYPE_WEAPON && weapons == 0) ||
+                                          (kind->GetType() == ItemData::TYPE_ARMOR && armor == 0);
+                        const bool wanted = round == 0 ? gear && fits(kind)
+                                                       : (Feeds(kind) && food < kShopFood) ||
+                                                             (Heals(kind) && potions < kShopPotions);
+                        if (wanted && climb_.basketCost + kind->GetPrice() <= gold &&
+                            !Tried(screen, row->path)) {
+                            climb_.basketCost += kind->GetPrice();
+                            return Tap(row);
+                        }
+                        break;
                     }
-                    break;
                 }
-            }
             climb_.shopped = true;
             if (const Tappable* buy = screen.Find("buy", "shop_layer")) {
                 ++climb_.shopping;
-                eng::log("[Autoplay] floor %d: bought %d G of food and potions downtown", climb_.floor,
+                eng::log("[Autoplay] floor %d: bought %d G of gear, food and potions downtown", climb_.floor,
                          climb_.basketCost);
                 return Tap(buy);
             }
@@ -453,6 +545,18 @@ Bot::Act Bot::ClimbFloor(const Screen& screen) {
     const bool wounded = HpPercent(*me) < kHealBelowPercent && Holding(Heals) > 0;
     const bool hungry = BellyPercent(*me) < (toilet ? kEatNearToiletPercent : kEatBelowPercent) &&
                         Holding(Feeds) > 0 && !me->IsDung();
+    // A better weapon or armour from the pack, through the family status page.
+    std::string slot;
+    if (BetterGear(*me, &slot) && !climb_.refused.count("equip")) {
+        if (const Tappable* status = screen.Find("family_status", "buttons");
+            status && !Tried(screen, status->path)) {
+            climb_.itemPlan = "equip";
+            climb_.gearSlot = slot;
+            climb_.itemUsed = false;
+            climb_.itemPages = 0;
+            return Tap(status);
+        }
+    }
     for (const char* plan : {"heal", "eat"}) {
         const bool need = std::string(plan) == "heal" ? wounded : hungry;
         if (!need || climb_.refused.count(plan)) continue;

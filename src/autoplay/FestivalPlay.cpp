@@ -145,8 +145,9 @@ struct FoodContest {
         return best;
     }
     // Plays the contest out with the hero's targets in this order (then the nearest ones);
-    // answers the hero's lead over the best rival, and his count as a tie-break.
-    int Play(const std::vector<int>& order) const {
+    // answers the hero's lead over the best rival, and his count as a tie-break. A rival between
+    // two foods as near may take either: it takes the first, or with `lastOfTies` the last.
+    int Play(const std::vector<int>& order, bool lastOfTies) const {
         std::vector<int> left = foods, them = rivals, score(rivals.size() + 1, 0);
         int me = hero;
         size_t next = 0;
@@ -172,7 +173,8 @@ struct FoodContest {
             for (size_t r = 0; r < them.size(); ++r) {
                 int nearest = -1, best = 1 << 20;
                 for (int food : left)
-                    if (Far(them[r], food) < best) best = Far(them[r], food), nearest = food;
+                    if (Far(them[r], food) < best || (lastOfTies && Far(them[r], food) == best))
+                        best = Far(them[r], food), nearest = food;
                 if (nearest < 0) break;
                 // Along the shortest way round the walls, as the rivals' path search goes.
                 const std::vector<int>& far = toFood.at(nearest);
@@ -198,8 +200,8 @@ struct FoodContest {
 }  // namespace
 
 // The food-eating contest, one step at a time: the order of targets (every order of up to eight
-// foods, else of the first four) that plays out best against rivals who head for their nearest
-// food, then a step towards the first of them.
+// foods, else of the first four) that plays out best, both ways a rival may break a tie, against
+// rivals who head for their nearest food; then a step towards the first of them.
 Bot::Act Bot::FoodMove(const Screen& screen) {
     FoodContest game;
     game.open.assign(256, 0);
@@ -232,7 +234,7 @@ Bot::Act Bot::FoodMove(const Screen& screen) {
     int bestValue = -(1 << 30), bestFirst = -1;
     const auto consider = [&](const std::vector<int>& order) {
         if (game.toFood[order[0]][static_cast<size_t>(game.hero)] >= (1 << 20)) return;
-        const int value = game.Play(order);
+        const int value = game.Play(order, false) + game.Play(order, true);
         if (value > bestValue) bestValue = value, bestFirst = order[0];
     };
     if (game.foods.size() <= 8) {

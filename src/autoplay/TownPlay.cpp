@@ -233,36 +233,6 @@ Shopping PlanShopping(GameData& game, int gold) {
         if (bookstore.count(book) && buy(bookstore, plan.books, book, 1)) plan.valuable = plan.key = true;
         break;
     }
-    // ---- Supplies for the last tower (the tower bot's one rule here) ----
-    // From day 165 the potions and the food of the lone climb (twenty floors, no way home) are
-    // bought before any gear: the best healing potion up to 12, the food of least dung up to 10.
-    if (turn >= 165)
-        for (const auto& [type, target] :
-             {std::pair(ItemData::TYPE_ITEM, 12), std::pair(ItemData::TYPE_FOOD, 10)}) {
-            int have = 0;
-            for (const auto& item : game.GetItemList())
-                if (item->GetData() && item->GetData()->GetType() == type &&
-                    (type == ItemData::TYPE_FOOD || item->GetData()->GetSkill() == "HEAL_MAGIC"))
-                    have += item->GetCount();
-            std::string best;
-            int bestScore = 0;
-            for (const auto& [id, count] : stock) {
-                const ItemData* kind = Catalog()->FindItemData(id);
-                if (!kind || count <= 0 || kind->GetType() != type ||
-                    (type == ItemData::TYPE_ITEM && kind->GetSkill() != "HEAL_MAGIC"))
-                    continue;
-                const int score = type == ItemData::TYPE_ITEM
-                                      ? kind->GetPoint1()
-                                      : kind->GetPoint1() * 10 / std::max(kind->GetPoint2(), 1);
-                if (score > bestScore) best = id, bestScore = score;
-            }
-            for (int n = std::min(target - have, best.empty() ? 0 : stock[best]); n > 0; --n)
-                if (buy(stock, plan.shop, best, n)) {
-                    plan.valuable = true;
-                    break;
-                }
-        }
-    // ---- end of the last tower's supplies ----
     // Weapons and armour of the shop that beat what the hero carries and owns (what he leaves
     // goes to the others through the status screen).
     std::vector<Character*> fighters{hero};
@@ -300,27 +270,34 @@ Shopping PlanShopping(GameData& game, int gold) {
             if (healing && kind->GetSkill() != "HEAL_MAGIC") continue;
             have += item->GetCount();
         }
-        std::string best;
-        int bestPoint = 0;
+        // The strongest potions first; the foods that fill most for their chance of an upset belly
+        // (a full belly of dung ends the last tower, which has no way home), as many kinds as it
+        // takes: a shop may hold only two of its best.
+        std::vector<std::pair<int, std::string>> kinds;
         for (const auto& [id, count] : stock) {
             const ItemData* kind = Catalog()->FindItemData(id);
             if (!kind || count <= 0 || kind->GetType() != type ||
                 (healing && kind->GetSkill() != "HEAL_MAGIC"))
                 continue;
-            if (kind->GetPoint1() > bestPoint) best = id, bestPoint = kind->GetPoint1();
+            const int point = healing ? kind->GetPoint1() : kind->GetPoint1() - 4 * kind->GetPoint2();
+            if (point > 0) kinds.emplace_back(point, id);
         }
-        if (best.empty() || have >= target) return;
-        const int need = target - have;
-        const ItemData* bestKind = Catalog()->FindItemData(best);
-        if (bestKind) plan.supplies += bestKind->GetPrice() * std::min(need, stock[best]);
-        for (int n = std::min(need, stock[best]); n > 0; --n)
-            if (buy(stock, plan.shop, best, n)) {
-                if (n >= 5) plan.valuable = true;
-                break;
-            }
+        std::sort(kinds.rbegin(), kinds.rend());
+        int need = target - have;
+        for (const auto& [point, id] : kinds) {
+            if (need <= 0) break;
+            const ItemData* kind = Catalog()->FindItemData(id);
+            plan.supplies += kind->GetPrice() * std::min(need, stock[id]);
+            for (int n = std::min(need, stock[id]); n > 0; --n)
+                if (buy(stock, plan.shop, id, n)) {
+                    if (n >= 3) plan.valuable = true;
+                    need -= n;
+                    break;
+                }
+        }
     };
     stockUp(ItemData::TYPE_ITEM, true, std::min(4 + turn / 15, 14));
-    stockUp(ItemData::TYPE_FOOD, false, std::min(3 + turn / 20, 12));
+    stockUp(ItemData::TYPE_FOOD, false, std::min(4 + turn / 12, 18));
     // Cheap materials of the hero's kind of weapon are kept in stock: a later nation may sell the
     // weapon but not all it takes to upgrade it.
     const Item* spear = hero->GetEquipedWeapon();
@@ -350,7 +327,13 @@ Shopping PlanShopping(GameData& game, int gold) {
             missing[kind->GetID()] = lack;
             extra += lack * kind->GetPrice();
         }
-        if (!possible || price + extra > budget) continue;
+        if (!possible) {
+            // More than one visit's stock: what this one has is put by towards the upgrade.
+            if (price + extra <= budget)
+                for (const auto& [id, n] : missing) buy(stock, plan.shop, id, std::min(n, stock[id]));
+            continue;
+        }
+        if (price + extra > budget) continue;
         for (const auto& [id, n] : missing) buy(stock, plan.shop, id, n);
         budget -= price;
         plan.cost += price;
@@ -480,14 +463,17 @@ std::string Bot::ChoosePlan(const Screen& screen) {
     if (screen.Find("FESTIVAL", "main") && festivalTurn_ != turn && !(fought && battlesClosed_))
         plans.push_back("FESTIVAL");
     if (hero->GetHp() < 40 || tired * 2 > total) plans.push_back("REST");
-    if (turn >= 6 && turn % 10 == 4 && FamilyByLevel(true, 60).size() >= 3) plans.push_back("TOWER");
-    // Downtown for a book, a weapon or armour at once; for upgrades and supplies once a week.
+    // The tower at most every tenth day, on a day the hero is fresh (the day after a rest), so it
+    // costs no rest of its own.
+    if (turn >= 6 && turn - towerTurn_ >= 10 && HpPercent(*hero) >= 80) plans.push_back("TOWER");
+    // Downtown for a book, a weapon or armour within three days; for upgrades and supplies every
+    // tenth day.
     const Shopping now = PlanShopping(*game, gold);
     const Shopping wish = PlanShopping(*game, 1 << 30);
     if ((now.key && turn - lastDowntown_ >= 3) || (now.valuable && turn - lastDowntown_ >= 10))
         plans.push_back("TOWN");
-    // Work for what the purse cannot pay yet: the hero's books and the fighters' gear, and the
-    // last tower's supplies in the last month.
+    // Work for what the purse cannot pay yet: the hero's books and gear, and the last tower's
+    // supplies in the last month.
     if (gold < 400 || (wish.key && !now.key && turn % 3 == 0) ||
         (turn >= 150 && wish.supplies > gold && turn % 2 == 0))
         plans.push_back("ALBA");
@@ -527,9 +513,9 @@ Bot::Act Bot::Town(const Screen& screen) {
         plan_ = ChoosePlan(screen);
         planTurn_ = turn;
         if (plan_ == "FESTIVAL") festivalTurn_ = turn;
+        if (plan_ == "TOWER") towerTurn_ = turn;
         if (plan_ == "TRAINING") trainee_ = ChooseTrainee();
         triedMembers_.clear();
-        buys_ = 0;
         Act act = Tap(screen.Find(plan_, "main"));
         if (act.kind == Act::NONE) failedPlans_.insert(plan_);
         return act;
@@ -562,7 +548,7 @@ void Bot::LogGear() const {
         if (item->GetData()->GetType() == ItemData::TYPE_FOOD) food += item->GetCount();
     }
     eng::log(
-        "[Autoplay] gear on day %d, %d gold, %d potions, %d food, food contests won %d, boat record %s:%s",
+        "[Autoplay] gear on day %d, %d gold, %d potions, %d food, food contest level %d, boat record %s:%s",
         game->GetAsset("TURN"), game->GetAsset("GOLD"), potions, food, game->GetAsset("FOOD_GAME_LEVEL"),
         game->GetTextAsset("BOAT_RECORD").c_str(), line.c_str());
 }
@@ -720,9 +706,19 @@ Bot::Act Bot::TownQuestion(const Screen& screen) {
         return act.kind == Act::NONE ? give_up() : act;
     }
     if (plan_ == "TOWER") {
-        // The three strongest who are fit, and nobody else.
+        // The three strongest who are fit, and nobody else; but none far below the strongest, who
+        // would only send the party home early.
         std::vector<std::string> wanted = FamilyByLevel(true, 60);
         if (wanted.size() > 3) wanted.resize(3);
+        if (GameData* run = Game(); run && !wanted.empty()) {
+            const Character* top = run->FindFamily(wanted.front());
+            wanted.erase(std::remove_if(wanted.begin() + 1, wanted.end(),
+                                        [&](const std::string& id) {
+                                            const Character* member = run->FindFamily(id);
+                                            return top && member && member->GetLevel() + 10 < top->GetLevel();
+                                        }),
+                         wanted.end());
+        }
         GameData* game = Game();
         if (game)
             for (auto& member : game->GetFamily()) {
