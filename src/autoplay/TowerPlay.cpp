@@ -699,6 +699,15 @@ Bot::Act Bot::Tower(const Screen& screen) {
         dither_ = n >= 3 && heroTrail_[n - 1] == heroTrail_[n - 3] ? dither_ + 1 : 0;
     }
     if (dither_ >= 6 && canHome) return GoHome(screen, "the way on keeps closing");
+    // Still to and fro, the stair itself included: one step anywhere else breaks the pattern.
+    if (dither_ >= 8) {
+        dither_ = 0;
+        std::vector<const Tappable*> tiles = screen.FindPrefix("tile_", "tiles");
+        std::shuffle(tiles.begin(), tiles.end(), rng_);
+        eng::log("[Autoplay] tower: to and fro on the way to %s, a step elsewhere", goal->id.c_str());
+        Act act = Pick(screen, tiles);
+        if (act.kind != Act::NONE) return act;
+    }
     // With no way home, a pick-up that keeps slipping away is given up for this floor.
     if (dither_ >= 6 && goal->id != "STAIR" && !goal->enemy) {
         eng::log("[Autoplay] tower goal given up: %s %d,%d", goal->id.c_str(), goal->x, goal->y);
