@@ -586,8 +586,8 @@ void CheckRecipes(Context& c) {
             else if (f->second > nation)
                 c.Report(where + ": " + material + " is first found in nation " + Number2String(f->second));
             else if (!sources[nation].repeatable.count(material) && !stockable[nation].count(material))
-                c.Report(where + ": " + material + " is sold in no shop up to nation " + Number2String(nation) +
-                         " and not found again there");
+                c.Report(where + ": " + material + " is sold in no shop up to nation " +
+                         Number2String(nation) + " and not found again there");
         }
     };
     for (const auto& [nation, record] : s.GetNationTable()) {
