@@ -187,6 +187,7 @@ private:
     int dither_ = 0;              // moves in a row back to the cell of two moves ago
     std::set<int> refusedGoals_;  // pick-ups of this floor given up after going to and fro
     bool fleeHome_ = false;       // a lost fight was run from: out of the tower
+    bool homeAsked_ = false;      // the bot's own back key asked to leave the tower
     std::map<const Character*, std::pair<uint32_t, int>> beatable_;  // per enemy: the state seen, its grade
     // Town errands (TownPlay.cpp): the day's trainee; the equipment and books handed out through
     // the status screen and the item menu; what a visit downtown buys, makes, upgrades and sells.

@@ -203,7 +203,6 @@ Item* Bot::TowerFood(const Character* member) const {
 Bot::Act Bot::Battle(const Screen& screen) {
     BattleLayer* layer = ShownBattle(screen.scene);
     if (!layer || !layer->GetEnemy()) return Act{};
-    if (const Tappable* ok = screen.Find("OK", "quit_question")) return Tap(ok);
     if (layer->IsFighting()) {
         // The blows fly: once at double speed, then wait.
         if (!layer->IsFastForward() && battleFastTurn_ != frames_ / 600) {
@@ -806,6 +805,7 @@ Bot::Act Bot::GoHome(const Screen& screen, const char* why) {
     Act act;
     act.kind = Act::BACK;
     act.key = "back";
+    homeAsked_ = true;
     eng::log("[Autoplay] the party goes home from floor %d: %s", Asset("LAST_FLOOR"), why);
     return act;
 }
