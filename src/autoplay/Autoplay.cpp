@@ -8,6 +8,7 @@
 #include "autoplay/BotUtil.h"
 #include "catalog/CharacterData.h"
 #include "catalog/UnitData.h"
+#include "dungeon/Dungeon.h"
 #include "dungeon/grid/Unit.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -22,6 +23,7 @@
 #include "frame/core/GameState.h"
 #include "state/Character.h"
 #include "state/GameData.h"
+#include "town/layer/MenuLayer.h"
 
 namespace autoplay {
 
@@ -320,6 +322,14 @@ bool Bot::TickWork() {
         for (const Tappable& item : screen.items) seen += " [" + item.path + "]";
         for (const std::string& text : screen.texts) seen += " '" + text.substr(0, 40) + "'";
         eng::log("[Autoplay] the stuck screen:%s", seen.c_str());
+        if (screen.scene)
+            for (eng::Node* child : screen.scene->getChildren())
+                if (auto* dungeon = dynamic_cast<Dungeon*>(child))
+                    eng::log(
+                        "[Autoplay] the stuck floor: mode %d, moving %d, box %d, page %d, battle %d, menu %d",
+                        dungeon->GetMode(), dungeon->IsMoving(), dungeon->IsEventShown(),
+                        dungeon->IsStoryShown(), dungeon->IsBattleShown(),
+                        dungeon->GetMenuLayer() ? dungeon->GetMenuLayer()->GetMode() : -1);
         Finish("stuck", "day " + std::to_string(lastTurn_) + " did not end; scene " + screen.sceneId);
         return false;
     }
