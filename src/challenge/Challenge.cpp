@@ -141,7 +141,7 @@ bool Challenge::init() {
 
     BuildChallengeButtons();
     BuildStatusLayer();
-    BuildGoldLine();
+    goldLabel_ = AddCounterLine("GOLD", visibleSize_.height - 140.0f, "gold");
     controlsBuilt_ = true;
     RefreshStatus();
     if (!broken_) {
@@ -218,18 +218,6 @@ void Challenge::BuildStatusLayer() {
     if (statusClose_) {
         statusClose_->setName("close");
         statusClose_->setCallback([this](eng::Ref* sender) { PushStatusClose(sender); });
-    }
-}
-
-void Challenge::BuildGoldLine() {
-    if (!statusNode_) return;
-    const float h = visibleSize_.height;
-    CreateSprite(statusNode_, State()->GetResource("GOLD"), 680.0f, h - 140.0f, 20, -1);
-    goldLabel_ = CreateLabel(statusNode_, "", 720.0f, h - 140.0f, 24, 20, -1);
-    if (goldLabel_) {
-        goldLabel_->setName("gold");
-        goldLabel_->setAnchorPoint(eng::Vec2(0.0f, 0.5f));
-        goldLabel_->setPosition(720.0f, h - 140.0f);
     }
 }
 
@@ -423,22 +411,11 @@ void Challenge::NextScene() {
 }
 
 void Challenge::CheckObjectPassCore(Unit* object) {
-    // The id is copied first: the tower's rules may remove (and so free) the object.
-    const std::string id = object->GetData()->GetUnitID();
-    if (id != "GOLD") {
+    // A coin is the challenge's own; the rest are the tower's.
+    if (object->GetData()->GetUnitID() == "GOLD")
+        PickUpCounted(object, "GOLD", kGoldPerCoin);
+    else
         Dungeon::CheckObjectPassCore(object);
-        return;
-    }
-    GameData* game = GetGame();
-    if (!game) return;
-    game->AddAsset("GOLD", kGoldPerCoin);
-    RefreshStatus();
-    const eng::Vec2 at = object->getPosition();
-    EraseUnit(object, true);
-    if (eng::Sprite* coin = CreateSprite(this, State()->GetResource("GOLD"), at.x, at.y, 10, -1))
-        coin->runAction(eng::Sequence::create(eng::MoveBy::create(0.2f, eng::Vec2(0.0f, 32.0f)),
-                                              eng::RemoveSelf::create(), nullptr));
-    Effect("GET_ITEM");
 }
 
 void Challenge::CheckObjectCrushCore(Unit* object) {

@@ -113,7 +113,6 @@ protected:
 private:
     void BuildChallengeButtons();
     void BuildStatusLayer();
-    void BuildGoldLine();
     void ApplyFog();
     void PlaceRandomObjects();
     void RestoreSavedPlace();

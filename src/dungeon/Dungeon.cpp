@@ -243,13 +243,19 @@ void Dungeon::BuildStatusLine() {
         name->setAnchorPoint(eng::Vec2(0.0f, 0.5f));
         name->setPosition(660.0f, h - 20.0f);
     }
-    CreateSprite(statusNode_, State()->GetResource("KEY"), 680.0f, h - 70.0f, 20, -1);
-    keyLabel_ = CreateLabel(statusNode_, "", 720.0f, h - 70.0f, 24, 20, -1);
-    if (keyLabel_) {
-        keyLabel_->setName("key_count");
-        keyLabel_->setAnchorPoint(eng::Vec2(0.0f, 0.5f));
-        keyLabel_->setPosition(720.0f, h - 70.0f);
+    keyLabel_ = AddCounterLine("KEY", h - 70.0f, "key_count");
+}
+
+eng::Label* Dungeon::AddCounterLine(const std::string& asset, float y, const std::string& name) {
+    if (!statusNode_) return nullptr;
+    CreateSprite(statusNode_, State()->GetResource(asset), 680.0f, y, 20, -1);
+    eng::Label* label = CreateLabel(statusNode_, "", 720.0f, y, 24, 20, -1);
+    if (label) {
+        label->setName(name);
+        label->setAnchorPoint(eng::Vec2(0.0f, 0.5f));
+        label->setPosition(720.0f, y);
     }
+    return label;
 }
 
 void Dungeon::BuildButtons() {
@@ -1137,7 +1143,6 @@ void Dungeon::CheckObjectPass() {
 void Dungeon::CheckObjectPassCore(Unit* object) {
     const std::string& id = object->GetData()->GetUnitID();
     const int type = object->GetData()->GetType();
-    GameData* game = GetGame();
     if (id == "POCKET2" || id == "POCKET" || id == "PICKAX") {
         const std::string item = id == "PICKAX"   ? "ITEM4"
                                  : !stage_        ? std::string()
@@ -1147,14 +1152,7 @@ void Dungeon::CheckObjectPassCore(Unit* object) {
         EraseUnit(object, true);
         Effect("GOOD");
     } else if (id == "KEY") {
-        game->AddAsset("KEY", 1);
-        RefreshStatus();
-        const eng::Vec2 at = object->getPosition();
-        EraseUnit(object, true);
-        if (eng::Sprite* key = CreateSprite(this, State()->GetResource("KEY"), at.x, at.y, 10, -1))
-            key->runAction(eng::Sequence::create(eng::MoveBy::create(0.2f, eng::Vec2(0.0f, 32.0f)),
-                                                 eng::RemoveSelf::create(), nullptr));
-        Effect("GET_ITEM");
+        PickUpCounted(object, "KEY", 1);
     } else if (type == UnitData::TYPE_TRAP) {
         const ResourceData& fire = State()->GetResource("FIRE_EFFECT");
         if (EffectAnimation* effect = EffectAnimation::create(fire.name, 5, 0.05f)) {
@@ -1181,6 +1179,19 @@ void Dungeon::CheckObjectPassCore(Unit* object) {
     } else if (type == UnitData::TYPE_TORNADO) {
         TornadoEvent(object);
     }
+}
+
+void Dungeon::PickUpCounted(Unit* object, const std::string& asset, int amount) {
+    GameData* game = GetGame();
+    if (!game) return;
+    game->AddAsset(asset, amount);
+    RefreshStatus();
+    const eng::Vec2 at = object->getPosition();
+    EraseUnit(object, true);
+    if (eng::Sprite* picture = CreateSprite(this, State()->GetResource(asset), at.x, at.y, 10, -1))
+        picture->runAction(eng::Sequence::create(eng::MoveBy::create(0.2f, eng::Vec2(0.0f, 32.0f)),
+                                                 eng::RemoveSelf::create(), nullptr));
+    Effect("GET_ITEM");
 }
 
 void Dungeon::CheckObjectCrush() {
