@@ -5,13 +5,13 @@
 #include <sstream>
 
 #include "catalog/DungeonData.h"
-#include "catalog/GameSound.h"
 #include "catalog/GameSystem.h"
 #include "catalog/SceneId.h"
 #include "catalog/StageData.h"
 #include "catalog/TipData.h"
 #include "catalog/UnitData.h"
 #include "downtown/DownTownLayer.h"
+#include "dungeon/TowerShorthand.h"
 #include "dungeon/grid/Unit.h"
 #include "engine/core/ActionInstant.h"
 #include "engine/core/ActionInterval.h"
@@ -45,15 +45,9 @@ bool Challenge::newFloor_ = false;
 Challenge* Challenge::adOwner_ = nullptr;
 
 namespace {
-GameState* State() {
-    return GameState::getInstance();
-}
-std::string Text(const std::string& key) {
-    return State()->GetSystemString(key);
-}
-void Effect(const std::string& key) {
-    GameSound::getInstance()->PlayEffect(key);
-}
+using tower::Effect;
+using tower::State;
+using tower::Text;
 // The red box holds three of one of these.
 const char* const kRedBoxItems[] = {"ITEM2", "ITEM9", "FOOD7"};
 constexpr float kBoardButtonWidth = 200.0f;

@@ -15,6 +15,7 @@
 #include "catalog/TipData.h"
 #include "catalog/UnitData.h"
 #include "dungeon/FloorBuilder.h"
+#include "dungeon/TowerShorthand.h"
 #include "dungeon/grid/Unit.h"
 #include "engine/core/ActionInstant.h"
 #include "engine/core/ActionInterval.h"
@@ -58,15 +59,9 @@ constexpr float kEnemyStepSeconds = 0.19f;
 constexpr int kNx[4] = {1, -1, 0, 0};
 constexpr int kNy[4] = {0, 0, 1, -1};
 
-GameState* State() {
-    return GameState::getInstance();
-}
-std::string Text(const std::string& key) {
-    return State()->GetSystemString(key);
-}
-void Effect(const std::string& key) {
-    GameSound::getInstance()->PlayEffect(key);
-}
+using tower::Effect;
+using tower::State;
+using tower::Text;
 
 const std::vector<Character*>& NoParty() {
     static const std::vector<Character*> none;

@@ -6,13 +6,13 @@
 
 #include "catalog/CharacterData.h"
 #include "catalog/DungeonData.h"
-#include "catalog/GameSound.h"
 #include "catalog/GameSystem.h"
 #include "catalog/ItemData.h"
 #include "catalog/SkillData.h"
 #include "catalog/TileData.h"
 #include "catalog/UnitData.h"
 #include "dungeon/Dungeon.h"
+#include "dungeon/TowerShorthand.h"
 #include "dungeon/grid/Unit.h"
 #include "engine/core/ActionInstant.h"
 #include "engine/core/ActionInterval.h"
@@ -48,15 +48,9 @@ constexpr int kNy[4] = {0, 0, 1, -1};
 const eng::Color3B kBlue(0, 0, 255);
 const eng::Color3B kGreen(0, 255, 0);
 
-GameState* State() {
-    return GameState::getInstance();
-}
-std::string Text(const std::string& key) {
-    return State()->GetSystemString(key);
-}
-void Effect(const std::string& key) {
-    GameSound::getInstance()->PlayEffect(key);
-}
+using tower::Effect;
+using tower::State;
+using tower::Text;
 int TileNumber(const std::string& id) {
     GameSystem* system = GameState::getSystem();
     return system ? system->GetTIleNumber(id) : 0;
