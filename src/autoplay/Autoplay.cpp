@@ -291,17 +291,6 @@ bool Bot::TickWork() {
     }
     const Screen screen = Screen::Read();
     Track(screen);
-    if (!battlesClosed_ && IsScene(screen, "3")) {
-        const std::string closed = GameState::getInstance()->GetSystemString("DUNGEON_BATTLE_NOT_OPEN");
-        if (!closed.empty() && screen.ShowsText(closed)) {
-            battlesClosed_ = true;
-            result_.notes.push_back(
-                "the tower's battle screen is not open yet: the battle festival and the war skipped");
-            eng::log(
-                "[Autoplay] the tower's battles are not open yet: the battle festival and the war are "
-                "skipped");
-        }
-    }
     if (finished_) return false;
     if (!screen.scene || screen.sceneId == "fade") {
         waitFrames_ = kIdleFrames;

@@ -156,9 +156,9 @@ private:
     int buys_ = 0;
     int floorToday_ = 0;
     int festivalTurn_ = -1;
-    bool battlesClosed_ = false;
+    bool battlesClosed_ = false;  // no longer set: the tower's battles are open (the day's plan reads it)
     std::set<std::pair<int, int>> visited_;  // the cells the hero stood on, on this floor
-    int visitedFloor_ = -1;                  // the tower said its battle screen is not open yet
+    int visitedFloor_ = -1;                  // the floor those cells are of
 
     // ---- the tower and its battles (TowerPlay.cpp) ----
     // What the item and skill menu is opened for.
