@@ -293,18 +293,24 @@ bool Challenge::CheckFog() const {
     return record && record->IsRandom() && floor >= FogStart(floor);
 }
 
+TouchBlockLayer* Challenge::AddBoard(const std::string& name) {
+    TouchBlockLayer* board = TouchBlockLayer::create(eng::Color4B(0, 0, 0, 192));
+    if (!board) return nullptr;
+    board->setName(name);
+    board->setPosition(0.0f, 0.0f);
+    board->setVisible(false);
+    addChild(board, kZBoard);
+    return board;
+}
+
 void Challenge::CreateDownTown() {
     GameData* game = GetGame();
     if (!game || downTownHolder_) return;
     for (const char* sheet : {"CARD_PLIST", "STORY_PLIST", "FOOD_EATING_PLIST"})
         State()->LoadSpriteFrame(State()->GetResourcePath(sheet).c_str());
     game->SetAsset("NATION", DownTownNation(game->GetAsset("LAST_FLOOR")));
-    downTownHolder_ = TouchBlockLayer::create(eng::Color4B(0, 0, 0, 192));
+    downTownHolder_ = AddBoard("downtown_holder");
     if (!downTownHolder_) return;
-    downTownHolder_->setName("downtown_holder");
-    downTownHolder_->setPosition(0.0f, 0.0f);
-    downTownHolder_->setVisible(false);
-    addChild(downTownHolder_, kZBoard);
     downTownBg_ = BgLayer::create();
     if (downTownBg_) {
         downTownBg_->setPosition(0.0f, 0.0f);
@@ -326,12 +332,8 @@ void Challenge::CreateWarpLayer() {
     GameSystem* system = GameState::getSystem();
     if (warpLayer_ || !system) return;
     const float h = visibleSize_.height;
-    warpLayer_ = TouchBlockLayer::create(eng::Color4B(0, 0, 0, 192));
+    warpLayer_ = AddBoard("warp");
     if (!warpLayer_) return;
-    warpLayer_->setName("warp");
-    warpLayer_->setPosition(0.0f, 0.0f);
-    warpLayer_->setVisible(false);
-    addChild(warpLayer_, kZBoard);
     eng::Menu* menu = eng::Menu::create();
     if (!menu) return;
     menu->setPosition(0.0f, 0.0f);

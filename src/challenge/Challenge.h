@@ -111,6 +111,8 @@ protected:
     Challenge() = default;
 
 private:
+    // A board over the floor (the downtown, the warp board), hidden until its object is stepped on.
+    TouchBlockLayer* AddBoard(const std::string& name);
     void BuildChallengeButtons();
     void BuildStatusLayer();
     void ApplyFog();
