@@ -25,7 +25,6 @@
 #include "engine/render/MenuItem.h"
 #include "engine/render/Sprite.h"
 #include "frame/core/GameState.h"
-#include "frame/text/Hangul.h"
 #include "frame/text/StringUtil.h"
 #include "state/Character.h"
 #include "state/GameData.h"
@@ -510,12 +509,7 @@ void Challenge::GameOver() {
     if (ended_) return;
     ended_ = true;
     deleteSave_ = false;
-    const auto& party = GetParty();
-    const std::string who =
-        !party.empty() && party.front()->GetData() ? party.front()->GetData()->GetName() : "";
-    std::string text = Text("GAME_OVER2");
-    ReplaceString(text, "{WHO}", han_GetNameUr(who));
-    ShowEndBox(text, "game_over");
+    ShowEndBox(LeaderFellText(), "game_over");
     State()->PlayMusic("BGM_GAME_OVER", true);
 }
 

@@ -1422,18 +1422,20 @@ void Dungeon::NextFloor() {
     NextScene();
 }
 
+std::string Dungeon::LeaderFellText() const {
+    const auto& party = GetParty();
+    const std::string who =
+        !party.empty() && party.front()->GetData() ? party.front()->GetData()->GetName() : "";
+    std::string text = Text("GAME_OVER2");
+    ReplaceString(text, "{WHO}", han_GetNameUr(who));
+    return text;
+}
+
 void Dungeon::GameOver() {
     if (ended_) return;
     ended_ = true;
     GameData* game = GetGame();
-    std::string text = Text("GAME_OVER");
-    if (game && game->GetAsset("STAGE") == 6) {
-        text = Text("GAME_OVER2");
-        const auto& party = GetParty();
-        const std::string who =
-            !party.empty() && party.front()->GetData() ? party.front()->GetData()->GetName() : "";
-        ReplaceString(text, "{WHO}", han_GetNameUr(who));
-    }
+    const std::string text = game && game->GetAsset("STAGE") == 6 ? LeaderFellText() : Text("GAME_OVER");
     auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, text, [this](eng::Ref* message) {
         auto* key = dynamic_cast<eng::String*>(message);
         if (key && key->isEqual("CLOSE")) MoveToBackScene();

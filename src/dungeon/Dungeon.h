@@ -253,6 +253,8 @@ protected:
     void RefuseFloor(const std::string& why);
     // Unit of a party member, or of HERO.
     std::string HeroUnitID() const;
+    // The game-over line that names the fallen leader (the last tower, the challenge).
+    std::string LeaderFellText() const;
     void LoadEnemyCandidates(const DungeonData& record);
     bool CheckMapSize(const eng::TMXTiledMap* map, const std::string& file) const;
     void BuildTileButtons();
