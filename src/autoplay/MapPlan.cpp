@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "autoplay/BattleSense.h"
 #include "catalog/GameSystem.h"
 #include "catalog/TileData.h"
 #include "catalog/UnitData.h"
@@ -13,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "frame/core/GameState.h"
+#include "state/Character.h"
 
 namespace autoplay {
 
@@ -67,6 +69,30 @@ int GradeOf(const Grades& grades, const Character* enemy) {
     return found != grades.end() ? found->second : 0;
 }
 
+Grades GradeEnemies(const Floor& f, const std::vector<Character*>& party, GradeCache& cache, bool fullHp,
+                    int goodMargin) {
+    Grades grades;
+    for (const Figure& fig : f.figures) {
+        if (!fig.enemy) continue;
+        // The state the foresight depends on, folded into one number (wrapping is fine).
+        uint32_t hp = static_cast<uint32_t>(fig.enemy->GetHp());
+        for (Character* member : party)
+            hp = hp * 31u + static_cast<uint32_t>(member->GetHp()) +
+                 static_cast<uint32_t>(member->GetSp()) * 7u + static_cast<uint32_t>(member->GetSatiety());
+        auto cached = cache.find(fig.enemy);
+        if (cached != cache.end() && cached->second.first == hp) {
+            grades[fig.enemy] = cached->second.second;
+            continue;
+        }
+        Odds odds;
+        BestFighter(party, *fig.enemy, &odds, fullHp);
+        const int g = !odds.win ? 0 : odds.Margin() >= goodMargin ? 2 : 1;
+        cache[fig.enemy] = {hp, g};
+        grades[fig.enemy] = g;
+    }
+    return grades;
+}
+
 CellMap Danger(const Floor& f, const Grades& grades) {
     CellMap danger{};
     std::array<bool, kMapCells> shut{};
@@ -113,7 +139,7 @@ int EnterCost(const Floor& f, const PlanRules& rules, int x, int y, Step* how, b
             const int g = GradeOf(*rules.grades, fig.enemy);
             if (g == 0 && !(brave || (rules.fightAnyway && rules.fightAnyway(fig)))) return kInf;
             *how = FIGHT;
-            return 8 + (g == 2 ? 0 : g == 1 ? 20 : 200);
+            return rules.goodFightCost + (g == 2 ? 0 : g == 1 ? 20 : 200);
         }
         if (fig.type == UnitData::TYPE_TRAP) extra += rules.trapCost;
         if (fig.id == "FAKE_STAIR") extra += 30;
@@ -185,6 +211,7 @@ Plan Search(const Floor& f, const PlanRules& rules, bool brave) {
 
 std::vector<int> Plan::PathTo(const Floor& f, int cell) const {
     std::vector<int> path;
+    if (cell < 0 || cell >= kMapCells || dist[cell] >= kInf) return path;
     for (int i = cell; i >= 0 && i != f.Hero(); i = prev[i]) path.push_back(i);
     std::reverse(path.begin(), path.end());
     return path;
@@ -197,12 +224,12 @@ size_t Plan::Walkable(const std::vector<int>& path) const {
 }
 
 bool Careful(const Floor& f, const std::vector<int>& path, size_t open, const CellMap& danger,
-             const Grades& grades) {
+             const Grades& grades, int near) {
     for (size_t k = 0; k < std::min(open, path.size()); ++k)
         if (danger[path[k]] > 0) return true;
     for (const Figure& fig : f.figures)
         if (fig.enemy && fig.moves && GradeOf(grades, fig.enemy) == 0 &&
-            std::abs(fig.x - f.hx) + std::abs(fig.y - f.hy) <= 4)
+            std::abs(fig.x - f.hx) + std::abs(fig.y - f.hy) <= near)
             return true;
     return false;
 }

@@ -7,6 +7,7 @@
 // caller.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <random>
@@ -54,6 +55,13 @@ Floor ReadFloor(Dungeon* dungeon);
 // What each enemy is to the party: 2 a good fight, 1 a narrow win, 0 a loss.
 using Grades = std::map<const Character*, int>;
 int GradeOf(const Grades& grades, const Character* enemy);
+// Per enemy: the state of the fight its grade was foreseen for, and that grade.
+using GradeCache = std::map<const Character*, std::pair<uint32_t, int>>;
+// The grades by the battle's foresight for the party's best fighter (at full HP with `fullHp`): a
+// good fight keeps `goodMargin` percent of the fighter's HP. An enemy whose fight has not changed
+// since the last look keeps its grade from the cache (which a new floor clears).
+Grades GradeEnemies(const Floor& f, const std::vector<Character*>& party, GradeCache& cache, bool fullHp,
+                    int goodMargin);
 
 // Per cell: 2 where a moving enemy the party would lose to steps next, 1 the step after, 0 none.
 using CellMap = std::array<int, kMapCells>;
@@ -67,6 +75,7 @@ struct PlanRules {
     const Grades* grades = nullptr;
     const CellMap* danger = nullptr;
     int keys = 0, pickaxes = 0, planks = 0;
+    int goodFightCost = 8;  // a good fight's cell (a narrow win adds 20, a loss 200)
     int trapCost = 12;      // what a trap's cell adds
     int lastHeroCell = -1;  // stepping back there dithers while an enemy closes in
     // An enemy it would lose to that the way may go through all the same (a boss, the war's foes).
@@ -89,9 +98,9 @@ struct Plan {
 Plan Search(const Floor& f, const PlanRules& rules, bool brave);
 
 // One cell at a time: the walkable part of the way runs through an enemy's reach, or an enemy it
-// would lose to roams within four cells.
+// would lose to roams within `near` cells (each cell the hero walks it walks too).
 bool Careful(const Floor& f, const std::vector<int>& path, size_t open, const CellMap& danger,
-             const Grades& grades);
+             const Grades& grades, int near = 4);
 
 // The last cell of the way to tap: the next one when careful, else a few cells on (the whole way
 // while the hero goes to and fro), never past the first cell that must be fought or opened.

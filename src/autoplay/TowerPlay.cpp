@@ -2,8 +2,6 @@
 // enemies it would lose to, through locks, walls and water it can open, to the stair), the item
 // menu (food and healing), the way home, and the final answer's choice of the last climber.
 #include <algorithm>
-#include <array>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -18,12 +16,8 @@
 #include "catalog/ItemData.h"
 #include "catalog/SkillData.h"
 #include "catalog/StageData.h"
-#include "catalog/TileData.h"
-#include "catalog/UnitData.h"
 #include "dungeon/Dungeon.h"
 #include "dungeon/battle/BattleLayer.h"
-#include "dungeon/grid/BattleMap.h"
-#include "dungeon/grid/Unit.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -398,28 +392,9 @@ Bot::Act Bot::Tower(const Screen& screen) {
     }
 
     const int potions = CountItem("ITEM0") + CountItem("ITEM1") + CountItem("ITEM2");
-    // What each enemy is to the party: 2 a good fight, 1 a narrow win, 0 a loss.
-    Grades grade;
-    for (const Figure& fig : f.figures) {
-        if (!fig.enemy) continue;
-        // The state the foresight depends on, folded into one number (wrapping is fine).
-        uint32_t hp = static_cast<uint32_t>(fig.enemy->GetHp());
-        for (Character* member : party)
-            hp = hp * 31u + static_cast<uint32_t>(member->GetHp()) +
-                 static_cast<uint32_t>(member->GetSp()) * 7u + static_cast<uint32_t>(member->GetSatiety());
-        auto cached = beatable_.find(fig.enemy);
-        if (cached != beatable_.end() && cached->second.first == hp) {
-            grade[fig.enemy] = cached->second.second;
-            continue;
-        }
-        // In the last tower the climber heals before a fight it walks into: it is judged at full HP
-        // while potions last.
-        Odds odds;
-        BestFighter(party, *fig.enemy, &odds, last && potions > 0);
-        const int g = !odds.win ? 0 : odds.Margin() >= kGoodMargin ? 2 : 1;
-        beatable_[fig.enemy] = {hp, g};
-        grade[fig.enemy] = g;
-    }
+    // What each enemy is to the party. In the last tower the climber heals before a fight it walks
+    // into: it is judged at full HP while potions last.
+    Grades grade = GradeEnemies(f, party, beatable_, last && potions > 0, kGoodMargin);
     // Cells a moving enemy the party would lose to reaches in its next step.
     const CellMap danger = Danger(f, grade);
     const int keys = Asset("KEY");
