@@ -642,11 +642,7 @@ Bot::Act Bot::ClimbFloor(const Screen& screen) {
         }
         const std::vector<int> path = plan.PathTo(f, Floor::Idx(goal->x, goal->y));
         const size_t open = plan.Walkable(path);
-        char line[160];
-        std::snprintf(line, sizeof line, "%s %d,%d from %d,%d cost %d open %zu/%zu", goal->id.c_str(),
-                      goal->x, goal->y, f.hx, f.hy, plan.Reach(*goal), open, path.size());
-        if (line != lastGoal_) eng::log("[Autoplay] floor %d goal: %s", climb_.floor, line);
-        lastGoal_ = line;
+        LogGoal(lastGoal_, ("floor " + std::to_string(climb_.floor)).c_str(), f, plan, *goal, path, open);
         // A fight or a lock on the way: its cell, once the hero stands beside it. An enemy it would
         // lose to anywhere on the floor makes it walk one cell at a time.
         const size_t walkTo =

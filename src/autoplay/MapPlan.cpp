@@ -290,6 +290,15 @@ void MapTrail::Follow(int heroCell) {
     dither = n >= 3 && cells[n - 1] == cells[n - 3] ? dither + 1 : 0;
 }
 
+void LogGoal(std::string& last, const char* where, const Floor& f, const Plan& plan, const Figure& goal,
+             const std::vector<int>& path, size_t open) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%s %d,%d from %d,%d cost %d open %zu/%zu", goal.id.c_str(), goal.x,
+                  goal.y, f.hx, f.hy, plan.Reach(goal), open, path.size());
+    if (line != last) eng::log("[Autoplay] %s goal: %s", where, line);
+    last = line;
+}
+
 std::vector<const Tappable*> BreakDither(const Screen& screen, MapTrail& trail, const Figure& goal,
                                          std::mt19937& rng, const char* where) {
     if (trail.dither >= 8) {

@@ -130,6 +130,11 @@ struct MapTrail {
     void Follow(int heroCell);
 };
 
+// Into the log when it differs from `last`: the goal, where the hero stands, the way's cost and how
+// much of it is walked before a fight or a lock.
+void LogGoal(std::string& last, const char* where, const Floor& f, const Plan& plan, const Figure& goal,
+             const std::vector<int>& path, size_t open);
+
 // Still to and fro after the goal, the stair itself included: the tiles for one step anywhere else
 // (in a random order), which breaks the pattern. Before that a pick-up that keeps slipping away is
 // given up for the floor (an empty answer).

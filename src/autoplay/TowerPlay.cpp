@@ -2,7 +2,6 @@
 // enemies it would lose to, through locks, walls and water it can open, to the stair), the item
 // menu (food and healing), the way home, and the final answer's choice of the last climber.
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -497,14 +496,7 @@ Bot::Act Bot::Tower(const Screen& screen) {
     const std::vector<int> path = plan.PathTo(f, Floor::Idx(goal->x, goal->y));
     if (path.empty()) return Act{};
     const size_t open = plan.Walkable(path);
-    {
-        char line[160];
-        std::snprintf(line, sizeof line, "%s %d,%d from %d,%d cost %d open %zu/%zu", goal->id.c_str(),
-                      goal->x, goal->y, f.hx, f.hy, plan.dist[Floor::Idx(goal->x, goal->y)], open,
-                      path.size());
-        if (line != lastGoal_) eng::log("[Autoplay] tower goal: %s", line);
-        lastGoal_ = line;
-    }
+    LogGoal(lastGoal_, "tower", f, plan, *goal, path, open);
     const auto tile = [&](int i) { return TileAt(screen, i); };
     if (open == 0) {
         const int i = path[0];
