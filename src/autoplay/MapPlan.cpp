@@ -128,7 +128,7 @@ namespace {
 
 // The cost of entering a cell and how (kInf: not at all).
 int EnterCost(const Floor& f, const PlanRules& rules, int x, int y, Step* how, bool brave) {
-    *how = WALK;
+    *how = Step::WALK;
     const int i = Floor::Idx(x, y);
     int cost = f.landCost[i];
     int extra = 0;
@@ -138,14 +138,14 @@ int EnterCost(const Floor& f, const PlanRules& rules, int x, int y, Step* how, b
         if (fig.enemy) {
             const int g = GradeOf(*rules.grades, fig.enemy);
             if (g == 0 && !(brave || (rules.fightAnyway && rules.fightAnyway(fig)))) return kInf;
-            *how = FIGHT;
+            *how = Step::FIGHT;
             return rules.goodFightCost + (g == 2 ? 0 : g == 1 ? 20 : 200);
         }
         if (fig.type == UnitData::TYPE_TRAP) extra += rules.trapCost;
         if (fig.id == "FAKE_STAIR") extra += 30;
         if (!fig.pass) {
             if (fig.id == "LOCK" && rules.keys > 0) {
-                *how = UNLOCK;
+                *how = Step::UNLOCK;
                 return 4;
             }
             blocked = true;
@@ -156,11 +156,11 @@ int EnterCost(const Floor& f, const PlanRules& rules, int x, int y, Step* how, b
     if (blocked) return kInf;
     if (cost == kInf) {
         if (f.wall[i] && rules.pickaxes > 0) {
-            *how = BREAK;
+            *how = Step::BREAK;
             return 14;
         }
         if (f.water[i] && rules.planks > 0) {
-            *how = BRIDGE;
+            *how = Step::BRIDGE;
             return 14;
         }
         return kInf;
@@ -182,7 +182,7 @@ Plan Search(const Floor& f, const PlanRules& rules, bool brave) {
     Plan p;
     p.dist.fill(kInf);
     p.prev.fill(-1);
-    p.how.fill(WALK);
+    p.how.fill(Step::WALK);
     std::array<bool, kMapCells> done{};
     p.dist[f.Hero()] = 0;
     while (true) {
@@ -195,7 +195,7 @@ Plan Search(const Floor& f, const PlanRules& rules, bool brave) {
         for (int k = 0; k < 4; ++k) {
             const int x = bx + kDx[k], y = by + kDy[k];
             if (!f.Inside(x, y) || (x == f.hx && y == f.hy)) continue;
-            Step how = WALK;
+            Step how = Step::WALK;
             const int c = EnterCost(f, rules, x, y, &how, brave);
             if (c >= kInf) continue;
             const int i = Floor::Idx(x, y);
@@ -219,7 +219,7 @@ std::vector<int> Plan::PathTo(const Floor& f, int cell) const {
 
 size_t Plan::Walkable(const std::vector<int>& path) const {
     size_t open = 0;
-    while (open < path.size() && how[path[open]] == WALK) ++open;
+    while (open < path.size() && how[path[open]] == Step::WALK) ++open;
     return open;
 }
 

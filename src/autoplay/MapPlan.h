@@ -68,7 +68,7 @@ using CellMap = std::array<int, kMapCells>;
 CellMap Danger(const Floor& f, const Grades& grades);
 
 // How the plan may enter a cell.
-enum Step { WALK, FIGHT, UNLOCK, BREAK, BRIDGE };
+enum class Step { WALK, FIGHT, UNLOCK, BREAK, BRIDGE };
 
 // What the climbers bring to the plan, and the tower's own rules.
 struct PlanRules {

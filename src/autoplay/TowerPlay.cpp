@@ -501,7 +501,7 @@ Bot::Act Bot::Tower(const Screen& screen) {
     if (open == 0) {
         const int i = path[0];
         switch (plan.how[i]) {
-            case FIGHT:
+            case Step::FIGHT:
                 // A fight it goes to: at full strength, when a potion or a healer can give it.
                 if (PlanTowerTask(dungeon, true) && task_.kind != TowerTask::EAT) {
                     eng::log("[Autoplay] tower menu for %s: %s (before a fight)", task_.member.c_str(),
@@ -514,13 +514,13 @@ Bot::Act Bot::Tower(const Screen& screen) {
                 }
                 task_ = TowerTask{};
                 return Pick(screen, {tile(i)});
-            case UNLOCK:
+            case Step::UNLOCK:
                 return Pick(screen, {tile(i)});
-            case BREAK:
-            case BRIDGE:
-                task_ = {plan.how[i] == BREAK ? TowerTask::BREAK : TowerTask::BRIDGE,
+            case Step::BREAK:
+            case Step::BRIDGE:
+                task_ = {plan.how[i] == Step::BREAK ? TowerTask::BREAK : TowerTask::BRIDGE,
                          "",
-                         plan.how[i] == BREAK ? "ITEM4" : "ITEM5",
+                         plan.how[i] == Step::BREAK ? "ITEM4" : "ITEM5",
                          "",
                          i % 10,
                          i / 10};

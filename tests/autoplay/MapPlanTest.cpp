@@ -64,7 +64,7 @@ std::string Way(const Drawn& d, const autoplay::Plan& plan, int x, int y) {
     for (int cell : plan.PathTo(d.floor, Floor::Idx(x, y))) {
         static const char kKinds[] = {'W', 'F', 'U', 'B', 'P'};
         way += (way.empty() ? "" : " ") + std::to_string(cell % 10) + "," + std::to_string(cell / 10) +
-               kKinds[plan.how[cell]];
+               kKinds[static_cast<int>(plan.how[cell])];
     }
     return way;
 }
