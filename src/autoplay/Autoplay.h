@@ -183,9 +183,10 @@ private:
     std::string finalChoice_;
     bool finalMarked_ = false;
     std::string lastGoal_;
-    MapTrail trail_;         // the hero's last moves on this floor, the pick-ups given up there
-    bool fleeHome_ = false;  // a lost fight was run from: out of the tower
-    GradeCache beatable_;    // per enemy: the state seen, its grade (the tower's and the climb's floor)
+    MapTrail trail_;          // the hero's last moves on this floor, the pick-ups given up there
+    bool fleeHome_ = false;   // a lost fight was run from: out of the tower
+    bool homeAsked_ = false;  // the bot's own back key asked to leave the tower
+    GradeCache beatable_;     // per enemy: the state seen, its grade (the tower's and the climb's floor)
     // Town errands (TownPlay.cpp): the day's trainee; the equipment and books handed out through
     // the status screen and the item menu; what a visit downtown buys, makes, upgrades and sells.
     Act MainMenuErrand(const Screen& screen);

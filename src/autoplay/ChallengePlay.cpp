@@ -258,9 +258,9 @@ Bot::Act Bot::Climb(const Screen& screen) {
         if (const Tappable* close = screen.Find("close", "house_ad")) return Tap(close);
         return Wait(30);
     }
-    // The question whether to leave the climb for the title (a back key the bot pressed to get out
-    // of a screen that did not answer): the climb goes on.
-    if (const Tappable* stay = screen.Find("CANCEL", "quit_question")) return Tap(stay);
+    // The question whether to leave the climb for the title, which only a stray back key brings up
+    // (the bot's fallback, random presses): taken back, as on any screen.
+    if (screen.Shows("quit_question")) return Overlays(screen);
     // A message box (a warning, the save's message, game over, the conquest).
     if (const Tappable* close = screen.Find("CLOSE")) return Tap(close);
     if (climb->IsStoryShown()) {

@@ -855,6 +855,8 @@ void Dungeon::HeroMoveStart() {
             HeroMoveOne(next.x, next.y);
             return;
         }
+        eng::log("[Dungeon] the walk stops at %d,%d: the next cell %d,%d is taken", hero_->GetMapX(),
+                 hero_->GetMapY(), next.x, next.y);
     }
     ChangeMode(MODE_MAP);
     CheckObjectCrush();

@@ -127,6 +127,17 @@ void Dungeon::PushPartyPanel(eng::Ref* sender) {
     auto* panel = dynamic_cast<CharacterPanel*>(sender);
     Character* member = panel ? panel->GetCharacter() : nullptr;
     if (!member || ended_) return;
+    // While a battle is up a card chooses who fights, whatever else the floor was doing: a card
+    // that opened the menu there would leave the battle without a way to pick its fighter.
+    if (IsBattleShown() && battleLayer_) {
+        if (mode_ != MODE_BATTLE) {
+            eng::log("[Dungeon] A battle is shown in mode %d; the floor goes back to the battle", mode_);
+            ChangeMode(MODE_BATTLE);
+        }
+        SetCurrentCharacter(member);
+        battleLayer_->SelectHero(member);
+        return;
+    }
     if (mode_ == MODE_MAP) {
         // The tapped member owns the skills the menu shows.
         SetCurrentCharacter(member);
