@@ -635,11 +635,9 @@ Bot::Act Bot::ClimbFloor(const Screen& screen) {
 
     if (goal) {
         climb_.trail.goalCell = Floor::Idx(goal->x, goal->y);
-        if (const std::vector<const Tappable*> away = BreakDither(screen, climb_.trail, *goal, rng_, "climb");
-            !away.empty()) {
-            Act act = Pick(screen, away);
-            if (act.kind != Act::NONE) return act;
-        }
+        if (Act away = Pick(screen, BreakDither(screen, climb_.trail, *goal, rng_, "climb"));
+            away.kind != Act::NONE)
+            return away;
         const std::vector<int> path = plan.PathTo(f, Floor::Idx(goal->x, goal->y));
         const size_t open = plan.Walkable(path);
         LogGoal(lastGoal_, ("floor " + std::to_string(climb_.floor)).c_str(), f, plan, *goal, path, open);

@@ -502,11 +502,8 @@ Bot::Act Bot::Tower(const Screen& screen) {
     trail_.goalCell = Floor::Idx(goal->x, goal->y);
     trail_.Follow(f.Hero());
     if (trail_.dither >= 6 && canHome) return GoHome(screen, "the way on keeps closing");
-    if (const std::vector<const Tappable*> away = BreakDither(screen, trail_, *goal, rng_, "tower");
-        !away.empty()) {
-        Act act = Pick(screen, away);
-        if (act.kind != Act::NONE) return act;
-    }
+    if (Act away = Pick(screen, BreakDither(screen, trail_, *goal, rng_, "tower")); away.kind != Act::NONE)
+        return away;
     // The way to the goal, from its end back to the hero: the first cell that must be opened.
     const std::vector<int> path = plan.PathTo(f, Floor::Idx(goal->x, goal->y));
     if (path.empty()) return Act{};
