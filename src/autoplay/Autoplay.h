@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/MapPlan.h"
 #include "autoplay/RunReport.h"
 #include "autoplay/Screen.h"
 
@@ -182,13 +183,10 @@ private:
     std::string finalChoice_;
     bool finalMarked_ = false;
     std::string lastGoal_;
-    int lastGoalCell_ = -1, lastHeroCell_ = -1, heroCellNow_ = -1;  // cells of this floor
-    std::vector<int> heroTrail_;                                    // the hero's last cells, one per move
-    int dither_ = 0;              // moves in a row back to the cell of two moves ago
-    std::set<int> refusedGoals_;  // pick-ups of this floor given up after going to and fro
-    bool fleeHome_ = false;       // a lost fight was run from: out of the tower
-    bool homeAsked_ = false;      // the bot's own back key asked to leave the tower
-    std::map<const Character*, std::pair<uint32_t, int>> beatable_;  // per enemy: the state seen, its grade
+    MapTrail trail_;          // the hero's last moves on this floor, the pick-ups given up there
+    bool fleeHome_ = false;   // a lost fight was run from: out of the tower
+    bool homeAsked_ = false;  // the bot's own back key asked to leave the tower
+    GradeCache beatable_;     // per enemy: the state seen, its grade (the tower's and the climb's floor)
     // Town errands (TownPlay.cpp): the day's trainee; the equipment and books handed out through
     // the status screen and the item menu; what a visit downtown buys, makes, upgrades and sells.
     Act MainMenuErrand(const Screen& screen);
@@ -241,6 +239,7 @@ private:
         int basketCost = 0;
         std::set<std::string> refused;  // item plans that failed on this floor
         std::set<std::pair<int, int>> visited;
+        MapTrail trail;  // the hero's last moves on this floor
     };
     Act Challenge(const Screen& screen);
     Act ChallengeTitle(const Screen& screen);

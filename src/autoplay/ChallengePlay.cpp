@@ -3,18 +3,17 @@
 // red boxes, the warp board, downtown's shop and the item menu for food and potions.
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <set>
 
 #include "autoplay/Autoplay.h"
+#include "autoplay/BattleSense.h"
 #include "autoplay/BotUtil.h"
+#include "autoplay/MapPlan.h"
 #include "catalog/CharacterData.h"
 #include "catalog/ItemData.h"
 #include "catalog/UnitData.h"
 #include "challenge/Challenge.h"
 #include "dungeon/battle/BattleLayer.h"
-#include "dungeon/battle/BattleRules.h"
-#include "dungeon/grid/Unit.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -52,18 +51,6 @@ Character* Challenger() {
 int BellyPercent(const Character& member) {
     const int full = member.GetData() ? member.GetData()->GetSatietyMax() : 0;
     return full > 0 ? member.GetSatiety() * 100 / full : 100;
-}
-
-// How a fight would end, by the blows each side expects to deal: the fighter strikes first in
-// every exchange. The hit points the fighter keeps (0 or less: it falls).
-int HpAfterFight(const Character& fighter, const Character& enemy) {
-    int mine = 0, theirs = 0;
-    battle::ChooseSkill(fighter, enemy, &mine);
-    battle::ChooseSkill(enemy, fighter, &theirs);
-    if (mine <= 0) return 0;
-    const long long blows = (enemy.GetHp() + mine - 1) / mine;
-    const long long taken = (blows - 1) * std::max(theirs, 0);
-    return static_cast<int>(std::max<long long>(fighter.GetHp() - taken, -1));
 }
 
 bool Heals(const ItemData* data) {
@@ -122,6 +109,26 @@ int RedBoxItemsHeld() {
     return n;
 }
 
+// The floor as first seen, into the log: walls, the hero, and one letter per figure.
+void LogFloor(int floor, const Floor& f) {
+    std::vector<std::string> rows(static_cast<size_t>(f.h), std::string(static_cast<size_t>(f.w), '.'));
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x)
+            if (f.landCost[Floor::Idx(x, y)] >= kInf) rows[y][x] = '#';
+    for (const Figure& fig : f.figures)
+        if (f.Inside(fig.x, fig.y) && !fig.id.empty())
+            rows[fig.y][fig.x] = fig.id == "ENEMY"    ? 'e'
+                                 : fig.id == "ENEMY2" ? 'E'
+                                 : fig.id == "ENEMY3" ? 'X'
+                                 : fig.id == "STAIR"  ? 'S'
+                                 : fig.id == "TOILET" ? 'W'
+                                                      : fig.id[0];
+    rows[f.hy][f.hx] = '@';
+    std::string map;
+    for (const std::string& row : rows) map += "\n  " + row;
+    eng::log("[Autoplay] floor %d as first seen:%s", floor, map.c_str());
+}
+
 std::string RowText(const Tappable& row) {
     auto* label = dynamic_cast<eng::Label*>(row.node->getChildByTag(TEXT_LABEL_TAG));
     return label ? label->getString() : std::string();
@@ -153,7 +160,9 @@ void Bot::TrackChallenge(const Screen& screen) {
             climb_.itemPlan.clear();
             climb_.refused.clear();
             climb_.visited.clear();
+            climb_.trail.Clear();
             ignored_.clear();
+            beatable_.clear();
             taken_.clear();
             turnSince_ = frames_;
             eng::log("[Autoplay] floor %d", floor);
@@ -249,6 +258,9 @@ Bot::Act Bot::Climb(const Screen& screen) {
         if (const Tappable* close = screen.Find("close", "house_ad")) return Tap(close);
         return Wait(30);
     }
+    // The question whether to leave the climb for the title, which only a stray back key brings up
+    // (the bot's fallback, random presses): taken back, as on any screen.
+    if (screen.Shows("quit_question")) return Overlays(screen);
     // A message box (a warning, the save's message, game over, the conquest).
     if (const Tappable* close = screen.Find("CLOSE")) return Tap(close);
     if (climb->IsStoryShown()) {
@@ -314,8 +326,9 @@ Bot::Act Bot::ClimbBattle(const Screen& screen) {
     if (!layer || !fight) return Wait(kIdleFrames);  // the blows are being played
     const Character* me = layer->GetFighter();
     const Character* enemy = layer->GetEnemy();
-    // One challenger: the battle picked it. A fight it cannot win is run from while it can run.
-    if (me && enemy && HpAfterFight(*me, *enemy) * 10 <= me->GetHpMax()) {
+    // One challenger: the battle picked it. A fight it would lose is run from while it can run.
+    const Odds odds = me && enemy ? PredictFight(*me, *enemy) : Odds{};
+    if (me && enemy && !odds.win) {
         Act act = Pick(screen, {screen.Find("run", "battle")});
         if (act.kind != Act::NONE) {
             ++climb_.ran;
@@ -326,7 +339,7 @@ Bot::Act Bot::ClimbBattle(const Screen& screen) {
     if (me && enemy)
         eng::log("[Autoplay] floor %d: fight, HP %d/%d against %s level %d HP %d, expected to keep %d",
                  climb_.floor, me->GetHp(), me->GetHpMax(), IdOf(*enemy).c_str(), enemy->GetLevel(),
-                 enemy->GetHp(), HpAfterFight(*me, *enemy));
+                 enemy->GetHp(), odds.hpLeft);
     return Tap(fight);
 }
 
@@ -503,44 +516,30 @@ Bot::Act Bot::ClimbWarp(const Screen& screen) {
 
 Bot::Act Bot::ClimbFloor(const Screen& screen) {
     ::Challenge* climb = ClimbOf(screen);
-    Unit* hero = climb ? climb->GetHero() : nullptr;
     Character* me = Challenger();
-    if (!hero || !me) return Wait(kIdleFrames);
-    const int hx = hero->GetMapX(), hy = hero->GetMapY();
-    if (climb_.visited.empty()) {
-        // The floor as first seen, into the log: walls, the hero, and one letter per object.
-        BattleMap* grid = climb->GetBattleMap();
-        std::vector<std::string> rows(static_cast<size_t>(grid->GetHeight()),
-                                      std::string(static_cast<size_t>(grid->GetWidth()), '.'));
-        for (int y = 0; y < grid->GetHeight(); ++y)
-            for (int x = 0; x < grid->GetWidth(); ++x)
-                if (grid->GetMoveCostOfLand(x, y) == BattleMap::kBlocked) rows[y][x] = '#';
-        for (eng::Node* child : climb->GetObjectNode()->getChildren())
-            if (auto* unit = dynamic_cast<Unit*>(child);
-                unit && unit->GetData() && grid->IsInside(unit->GetMapX(), unit->GetMapY())) {
-                const std::string uid = unit->GetData()->GetUnitID();
-                rows[unit->GetMapY()][unit->GetMapX()] = uid == "ENEMY"    ? 'e'
-                                                         : uid == "ENEMY2" ? 'E'
-                                                         : uid == "ENEMY3" ? 'X'
-                                                         : uid == "STAIR"  ? 'S'
-                                                         : uid == "TOILET" ? 'W'
-                                                                           : uid[0];
-            }
-        rows[hy][hx] = '@';
-        std::string map;
-        for (const std::string& row : rows) map += "\n  " + row;
-        eng::log("[Autoplay] floor %d as first seen:%s", climb_.floor, map.c_str());
-    }
-    climb_.visited.insert({hx, hy});
+    if (!climb || !climb->GetHero() || !me) return Wait(kIdleFrames);
+    const Floor f = ReadFloor(climb);
+    if (climb_.visited.empty()) LogFloor(climb_.floor, f);
+    climb_.visited.insert({f.hx, f.hy});
+
+    // The floor's plan for the challenger alone. An enemy it would lose to catches it by stepping
+    // onto its cell: the plan keeps off the cells such an enemy steps onto next.
+    const Grades grades = GradeEnemies(f, {me}, beatable_, false, kFightMarginPercent);
+    const CellMap danger = Danger(f, grades);
+    // An enemy that keeps stepping into the way is fought rather than walked round: a good fight is
+    // the climb's growth, and the cell the hero just left is dearer than the way on.
+    climb_.trail.Follow(f.Hero());
+    PlanRules rules;
+    rules.grades = &grades;
+    rules.danger = &danger;
+    rules.keys = Asset("KEY");
+    rules.goodFightCost = 4;
+    rules.lastHeroCell = climb_.trail.lastCell;
+    Plan plan = Search(f, rules, false);
 
     // A meal may upset the belly, and only a toilet settles it: with one in reach the bot eats early.
     bool toilet = false;
-    for (eng::Node* child : climb->GetObjectNode()->getChildren())
-        if (auto* unit = dynamic_cast<Unit*>(child);
-            unit && unit->GetData() && unit->GetData()->GetUnitID() == "TOILET")
-            toilet = toilet || screen.Find("tile_" + std::to_string(unit->GetMapX()) + "_" +
-                                               std::to_string(unit->GetMapY()),
-                                           "tiles");
+    for (const Figure& fig : f.figures) toilet = toilet || (fig.id == "TOILET" && plan.Reach(fig) < kInf);
     // Potions and meals first, from the item menu.
     const bool wounded = HpPercent(*me) < kHealBelowPercent && Holding(Heals) > 0;
     const bool hungry = BellyPercent(*me) < (toilet ? kEatNearToiletPercent : kEatBelowPercent) &&
@@ -557,213 +556,105 @@ Bot::Act Bot::ClimbFloor(const Screen& screen) {
             return Tap(status);
         }
     }
-    for (const char* plan : {"heal", "eat"}) {
-        const bool need = std::string(plan) == "heal" ? wounded : hungry;
-        if (!need || climb_.refused.count(plan)) continue;
+    for (const char* use : {"heal", "eat"}) {
+        const bool need = std::string(use) == "heal" ? wounded : hungry;
+        if (!need || climb_.refused.count(use)) continue;
         if (const Tappable* item = screen.Find("item", "buttons"); item && !Tried(screen, item->path)) {
-            climb_.itemPlan = plan;
+            climb_.itemPlan = use;
             climb_.itemUsed = false;
             climb_.itemPages = 0;
             return Tap(item);
         }
     }
-
-    struct Seen {
-        const Unit* unit;
-        int distance;
-    };
-    std::vector<Seen> units;
-    for (eng::Node* child : climb->GetObjectNode()->getChildren()) {
-        auto* unit = dynamic_cast<Unit*>(child);
-        if (!unit || unit == hero || !unit->IsLive() || !unit->GetData() || !unit->isVisible()) continue;
-        units.push_back({unit, std::abs(unit->GetMapX() - hx) + std::abs(unit->GetMapY() - hy)});
-    }
-    std::stable_sort(units.begin(), units.end(),
-                     [](const Seen& a, const Seen& b) { return a.distance < b.distance; });
     // Standing on the save point: the climb was saved here (or loaded here).
-    for (const Seen& s : units)
-        if (s.distance == 0 && s.unit->GetData()->GetUnitID() == "SAVE_POINT" && !climb_.saved) {
+    for (const Figure& fig : f.figures)
+        if (fig.x == f.hx && fig.y == f.hy && fig.id == "SAVE_POINT" && !climb_.saved) {
             climb_.saved = true;
             if (climb_.resumedFloor != climb_.floor || climb_.floorsEntered > 0) ++climb_.saves;
         }
-    const auto tile = [&](int x, int y) {
-        return screen.Find("tile_" + std::to_string(x) + "_" + std::to_string(y), "tiles");
+
+    // The goal: the most wanted reachable figure, the nearest of its kind.
+    bool hunted = false;
+    for (const Figure& fig : f.figures)
+        hunted = hunted || (fig.enemy && fig.moves && GradeOf(grades, fig.enemy) == 0);
+    const auto rank = [&](const Figure& fig) {
+        const std::string& id = fig.id;
+        const int near = std::abs(fig.x - f.hx) + std::abs(fig.y - f.hy);
+        // A full belly of dung ends the climb 66 steps after it began: the toilet before anything,
+        // or without one the stair, towards a floor that has one.
+        if (me->IsDung() && (id == "TOILET" || (id == "STAIR" && !toilet))) return 0;
+        // An enemy it would run from closes in while the bot gathers: the stair first.
+        if (hunted && id == "STAIR") return 1;
+        // A fight next door that leaves enough standing: its experience is the climb's growth. One it
+        // wins only narrowly as well when it walks: it follows the challenger wherever it goes.
+        const int grade = fig.enemy ? GradeOf(grades, fig.enemy) : 0;
+        if (fig.enemy && near == 1 && (grade == 2 || (grade == 1 && fig.moves))) return 2;
+        // The rest floor's places, each once a visit: the save point, downtown with gold, the warp board.
+        if ((id == "SAVE_POINT" && !climb_.saved) ||
+            (id == "TOWN" && !climb_.shopped && Asset("GOLD") >= 20) || (id == "WARP" && !climb_.warpSeen))
+            return 3;
+        // What lies about: the red box, gold, pouches, keys, treasure; a lock with a key in hand.
+        if (id == "RED_BOX") return climb_.redBoxAnswered ? kInf : 4;
+        if (fig.type == UnitData::TYPE_ITEM || id == "GOLD" || id == "TREASURE") return 5;
+        if ((id == "LOCK" || id == "LOCK_BOX") && Asset("KEY") >= 1) return 6;
+        // A fight worth walking a little for.
+        if (fig.enemy && near <= kSeekEnemyDistance && grade == 2 &&
+            PredictFight(*me, *fig.enemy).Margin() >= kFightMarginPercent + 20)
+            return 7;
+        if (id == "STAIR") return 8;
+        return kInf;
     };
-    // The reachable cell beside a unit that the bot can walk to (an enemy or a door blocks its own).
-    const auto beside = [&](const Unit* u) -> const Tappable* {
-        const Tappable* found = nullptr;
-        int nearest = 1 << 20;
-        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-            const int x = u->GetMapX() + dx, y = u->GetMapY() + dy;
-            const Tappable* t = tile(x, y);
-            const int d = std::abs(x - hx) + std::abs(y - hy);
-            if (t && d < nearest && !(x == hx && y == hy)) {
-                found = t;
-                nearest = d;
+    const auto choose = [&](const auto& wanted) -> const Figure* {
+        const Figure* best = nullptr;
+        long bestScore = 0;
+        for (const Figure& fig : f.figures) {
+            const int d = plan.Reach(fig), r = wanted(fig);
+            if (d <= 0 || d >= kInf || r >= kInf || climb_.trail.refused.count(Floor::Idx(fig.x, fig.y)))
+                continue;
+            // The goal of the last look keeps its pull: no dithering between two.
+            const long score = r * 100000L + d - (Floor::Idx(fig.x, fig.y) == climb_.trail.goalCell ? 8 : 0);
+            if (!best || score < bestScore) {
+                best = &fig;
+                bestScore = score;
             }
         }
-        return found;
+        return best;
     };
-    const auto id = [](const Unit* u) { return u->GetData()->GetUnitID(); };
-    const auto type = [](const Unit* u) { return u->GetData()->GetType(); };
-    const auto enemyOf = [](const Unit* u) { return static_cast<const Character*>(u->getUserData()); };
-    const auto winnable = [&](const Unit* u, int marginPercent) {
-        const Character* enemy = enemyOf(u);
-        return enemy && HpAfterFight(*me, *enemy) * 100 > me->GetHpMax() * marginPercent;
+    const Figure* goal = choose(rank);
+    // Nothing in reach: the way up past an enemy it would lose to.
+    const auto up = [&](const Figure& fig) {
+        if (me->IsDung() && fig.id == "TOILET") return 0;
+        return fig.id == "STAIR" ? 1 : kInf;
     };
-
-    std::vector<const Tappable*> order;
-    const auto add = [&](const Tappable* t) {
-        if (t) order.push_back(t);
-    };
-    // A full belly of dung ends the climb 66 steps after it began: the toilet before anything, or
-    // without one the stair, towards a floor that has one.
-    if (me->IsDung())
-        for (const Seen& s : units)
-            if (id(s.unit) == (toilet ? "TOILET" : "STAIR")) add(tile(s.unit->GetMapX(), s.unit->GetMapY()));
-    // A fight next door that leaves enough standing: its experience is the climb's growth.
-    for (const Seen& s : units)
-        if (type(s.unit) == UnitData::TYPE_ENEMY && s.distance == 1 && winnable(s.unit, kFightMarginPercent))
-            add(tile(s.unit->GetMapX(), s.unit->GetMapY()));
-    // The rest floor's places, each once a visit: the save point, downtown with gold, the warp board.
-    for (const Seen& s : units) {
-        const std::string what = id(s.unit);
-        if ((what == "SAVE_POINT" && !climb_.saved) ||
-            (what == "TOWN" && !climb_.shopped && Asset("GOLD") >= 20) ||
-            (what == "WARP" && !climb_.warpSeen))
-            add(tile(s.unit->GetMapX(), s.unit->GetMapY()));
+    if (!goal) {
+        plan = Search(f, rules, true);
+        goal = choose(up);
     }
-    // What lies about: the red box, gold, pouches, keys, treasure.
-    for (const Seen& s : units)
-        if (id(s.unit) == "RED_BOX" && !climb_.redBoxAnswered)
-            add(tile(s.unit->GetMapX(), s.unit->GetMapY()));
-    for (const Seen& s : units)
-        if ((type(s.unit) == UnitData::TYPE_ITEM || id(s.unit) == "GOLD" || id(s.unit) == "TREASURE") &&
-            id(s.unit) != "RED_BOX")
-            add(tile(s.unit->GetMapX(), s.unit->GetMapY()));
-    // A lock with a key in hand: the door itself when beside it, else the cell next to it.
-    if (Asset("KEY") >= 1)
-        for (const Seen& s : units)
-            if (id(s.unit) == "LOCK" || id(s.unit) == "LOCK_BOX")
-                add(s.distance == 1 ? tile(s.unit->GetMapX(), s.unit->GetMapY()) : beside(s.unit));
-    // A fight worth walking a little for.
-    for (const Seen& s : units)
-        if (type(s.unit) == UnitData::TYPE_ENEMY && s.distance <= kSeekEnemyDistance && s.distance > 1 &&
-            winnable(s.unit, kFightMarginPercent + 20))
-            add(beside(s.unit));
-    // Up.
-    for (const Seen& s : units)
-        if (id(s.unit) == "STAIR") add(tile(s.unit->GetMapX(), s.unit->GetMapY()));
-    // No stair in reach: the way may be blocked by an enemy, which is fought when it can be won,
-    // then any that stands next door.
-    for (const Seen& s : units)
-        if (type(s.unit) == UnitData::TYPE_ENEMY && winnable(s.unit, 0))
-            add(s.distance == 1 ? tile(s.unit->GetMapX(), s.unit->GetMapY()) : beside(s.unit));
-    for (const Seen& s : units)
-        if (id(s.unit) == "FAKE_STAIR") add(tile(s.unit->GetMapX(), s.unit->GetMapY()));
-    for (const Seen& s : units)
-        if (type(s.unit) == UnitData::TYPE_ENEMY && s.distance == 1)
-            add(tile(s.unit->GetMapX(), s.unit->GetMapY()));
-    // The hero's own cell is no way anywhere.
-    const Tappable* here = tile(hx, hy);
-    order.erase(std::remove(order.begin(), order.end(), here), order.end());
-    // Nothing known to head for: the cells not stood on yet, the far ones first.
-    std::vector<const Tappable*> tiles = screen.FindPrefix("tile_", "tiles");
-    std::shuffle(tiles.begin(), tiles.end(), rng_);
-    const auto cellOf = [](const Tappable* t) {
-        int x = 0, y = 0;
-        std::sscanf(t->name.c_str(), "tile_%d_%d", &x, &y);
-        return std::pair<int, int>(x, y);
-    };
-    std::stable_sort(tiles.begin(), tiles.end(), [&](const Tappable* a, const Tappable* b) {
-        const auto ca = cellOf(a), cb = cellOf(b);
-        const bool va = climb_.visited.count(ca) > 0, vb = climb_.visited.count(cb) > 0;
-        if (va != vb) return !va;
-        return std::abs(ca.first - hx) + std::abs(ca.second - hy) >
-               std::abs(cb.first - hx) + std::abs(cb.second - hy);
-    });
-    tiles.erase(std::remove(tiles.begin(), tiles.end(), here), tiles.end());
-    order.insert(order.end(), tiles.begin(), tiles.end());
+    // A fake stair goes one floor down: only when nothing else is left.
+    if (!goal) goal = choose([](const Figure& fig) { return fig.id == "FAKE_STAIR" ? 0 : kInf; });
 
-    // An enemy the challenger cannot beat catches it by stepping onto its cell, from wherever it
-    // is on the floor: with one about, the bot walks one cell at a time, onto cells no such enemy
-    // can reach in its next step.
-    std::vector<std::pair<int, int>> threats;
-    for (const Seen& s : units)
-        if (type(s.unit) == UnitData::TYPE_ENEMY && !winnable(s.unit, 10))
-            threats.push_back({s.unit->GetMapX(), s.unit->GetMapY()});
-    if (threats.empty()) {
-        Act act = Pick(screen, order);
-        return act.kind != Act::NONE ? act : Wait(kIdleFrames);
-    }
-    const auto nearestThreat = [&](std::pair<int, int> cell) {
-        int nearest = 99;
-        for (const auto& [ex, ey] : threats)
-            nearest = std::min(nearest, std::abs(ex - cell.first) + std::abs(ey - cell.second));
-        return nearest;
-    };
-    // Such an enemy closes in while the bot gathers: the stair first, and a goal beside the enemy
-    // waits until it has moved off.
-    std::vector<const Tappable*> stairs;
-    for (const Seen& s : units)
-        if (id(s.unit) == "STAIR") stairs.push_back(tile(s.unit->GetMapX(), s.unit->GetMapY()));
-    for (const Tappable* t : stairs)
-        if (t) order.insert(order.begin(), t);
-    if (me->IsDung() && !toilet)
-        for (const Tappable* t : stairs)
-            if (t) order.insert(order.begin(), t);
-    if (me->IsDung())
-        for (const Seen& s : units)
-            if (id(s.unit) == "TOILET" && tile(s.unit->GetMapX(), s.unit->GetMapY()))
-                order.insert(order.begin(), tile(s.unit->GetMapX(), s.unit->GetMapY()));
-    const Tappable* goal = nullptr;
-    for (const Tappable* t : order)
-        if (!Tried(screen, t->path) && nearestThreat(cellOf(t)) >= 2) {
-            goal = t;
-            break;
-        }
-    // Distances to the goal over the cells the hero can walk to.
-    std::set<std::pair<int, int>> open, blocked;
-    for (const Tappable* t : screen.FindPrefix("tile_", "tiles")) open.insert(cellOf(t));
-    for (const Seen& s : units)
-        if (type(s.unit) == UnitData::TYPE_ENEMY || type(s.unit) == UnitData::TYPE_TRAP)
-            blocked.insert({s.unit->GetMapX(), s.unit->GetMapY()});
-    std::map<std::pair<int, int>, int> far;
     if (goal) {
-        std::vector<std::pair<int, int>> queue{cellOf(goal)};
-        far[queue.front()] = 0;
-        for (size_t i = 0; i < queue.size(); ++i) {
-            const auto [x, y] = queue[i];
-            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-                const std::pair<int, int> next{x + dx, y + dy};
-                if (far.count(next) || (!open.count(next) && next != std::pair{hx, hy}) ||
-                    blocked.count(next))
-                    continue;
-                far[next] = far[{x, y}] + 1;
-                queue.push_back(next);
-            }
-        }
+        climb_.trail.goalCell = Floor::Idx(goal->x, goal->y);
+        if (Act away = Pick(screen, BreakDither(screen, climb_.trail, *goal, rng_, "climb"));
+            away.kind != Act::NONE)
+            return away;
+        const std::vector<int> path = plan.PathTo(f, Floor::Idx(goal->x, goal->y));
+        const size_t open = plan.Walkable(path);
+        LogGoal(lastGoal_, ("floor " + std::to_string(climb_.floor)).c_str(), f, plan, *goal, path, open);
+        // A fight or a lock on the way: its cell, once the hero stands beside it. An enemy it would
+        // lose to anywhere on the floor makes it walk one cell at a time.
+        const size_t walkTo =
+            open == 0 ? 0
+                      : WalkTo(open, Careful(f, path, open, danger, grades, kMapCells), climb_.trail.dither);
+        Act act = Pick(screen, WalkOrder(screen, path, walkTo));
+        if (act.kind != Act::NONE) return act;
     }
-    const Tappable* step = nullptr;
-    long bestScore = 0;
-    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-        const std::pair<int, int> cell{hx + dx, hy + dy};
-        const Tappable* t = tile(cell.first, cell.second);
-        if (!t || Tried(screen, t->path)) continue;
-        const bool fight = blocked.count(cell) > 0;
-        const int nearest = nearestThreat(cell);
-        // Safe cells first, then those nearer the goal, then those farther from the threats.
-        const auto toGoal = far.find(cell);
-        const long score = (nearest >= 2 && !fight ? 100000L : 0L) +
-                           (toGoal != far.end() ? 1000L * (99 - toGoal->second) : 0L) + nearest;
-        if (!step || score > bestScore) {
-            step = t;
-            bestScore = score;
-        }
-    }
-    if (goal && far.count({hx, hy}) && far[{hx, hy}] <= 1) return Tap(goal);
-    if (step) return Tap(step);
-    Act act = Pick(screen, order);
+    // Nothing known to head for: the cells not stood on yet, the far ones first (the hero's own cell
+    // is no way anywhere, and a toilet nobody needs only says so).
+    std::set<int> skip{f.Hero()};
+    for (const Figure& fig : f.figures)
+        if (fig.id == "TOILET" && !me->IsDung()) skip.insert(Floor::Idx(fig.x, fig.y));
+    Act act = Pick(screen, ExploreOrder(screen, climb_.visited, rng_, &f, skip));
     return act.kind != Act::NONE ? act : Wait(kIdleFrames);
 }
 

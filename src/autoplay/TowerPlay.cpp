@@ -2,9 +2,6 @@
 // enemies it would lose to, through locks, walls and water it can open, to the stair), the item
 // menu (food and healing), the way home, and the final answer's choice of the last climber.
 #include <algorithm>
-#include <array>
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -12,17 +9,14 @@
 #include "autoplay/Autoplay.h"
 #include "autoplay/BattleSense.h"
 #include "autoplay/BotUtil.h"
+#include "autoplay/MapPlan.h"
 #include "catalog/CharacterData.h"
 #include "catalog/GameSystem.h"
 #include "catalog/ItemData.h"
 #include "catalog/SkillData.h"
 #include "catalog/StageData.h"
-#include "catalog/TileData.h"
-#include "catalog/UnitData.h"
 #include "dungeon/Dungeon.h"
 #include "dungeon/battle/BattleLayer.h"
-#include "dungeon/grid/BattleMap.h"
-#include "dungeon/grid/Unit.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -38,7 +32,6 @@ namespace autoplay {
 
 namespace {
 
-constexpr int kInf = 1 << 28;
 constexpr int kLastStage = 6;
 // A fight is taken gladly when the fighter keeps this share of its HP, at all when it wins.
 constexpr int kGoodMargin = 30;
@@ -80,77 +73,6 @@ int CountItem(const char* id) {
 bool IsBoss(const std::string& id) {
     return id == "TOMAS" || id == "GRANDMA" || id == "DEVIL" || id == "DEVIL2";
 }
-
-// One figure on the floor, as drawn.
-struct Figure {
-    Unit* unit = nullptr;
-    std::string id;
-    int type = 0;
-    int x = 0, y = 0;
-    bool pass = true;  // the hero may step on it
-    int cost = 1;
-    Character* enemy = nullptr;
-    bool moves = false;
-};
-
-// What the bot knows of one floor for its plan.
-struct Floor {
-    int w = 1, h = 1, hx = 0, hy = 0;
-    std::array<int, 100> landCost{};  // kInf: the land cannot be entered
-    std::array<bool, 100> wall{}, water{}, needle{};
-    std::vector<Figure> figures;
-    static int Idx(int x, int y) { return x + y * 10; }
-    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
-};
-
-Floor ReadFloor(Dungeon* dungeon) {
-    Floor f;
-    BattleMap* grid = dungeon->GetBattleMap();
-    const GameSystem* system = GameState::getSystem();
-    f.w = grid->GetWidth();
-    f.h = grid->GetHeight();
-    if (Unit* hero = dungeon->GetHero()) {
-        f.hx = hero->GetMapX();
-        f.hy = hero->GetMapY();
-    }
-    const int needle = system ? system->GetTIleNumber("NEEDLE") : -1;
-    for (int y = 0; y < f.h; ++y)
-        for (int x = 0; x < f.w; ++x) {
-            const int i = Floor::Idx(x, y);
-            const TileData* tile = system ? system->GetTileData(grid->GetLand(x, y)) : nullptr;
-            f.landCost[i] = tile && tile->pass ? std::max(tile->cost, 1) : kInf;
-            f.wall[i] = tile && tile->pickax;
-            f.water[i] = tile && tile->wood;
-            f.needle[i] = grid->GetLand(x, y) == needle;
-        }
-    if (eng::Node* objects = dungeon->GetObjectNode())
-        for (eng::Node* child : objects->getChildren()) {
-            auto* unit = dynamic_cast<Unit*>(child);
-            if (!unit || !unit->isVisible() || !unit->IsLive() || !unit->GetData()) continue;
-            Figure fig;
-            fig.unit = unit;
-            fig.id = unit->GetData()->GetUnitID();
-            fig.type = unit->GetData()->GetType();
-            fig.x = unit->GetMapX();
-            fig.y = unit->GetMapY();
-            const TileData* tile = system ? system->GetTileData(unit->GetTileID()) : nullptr;
-            fig.pass = tile && tile->pass;
-            fig.cost = tile ? std::max(tile->cost, 1) : 1;
-            fig.moves = unit->GetData()->IsMove();
-            if (fig.type == UnitData::TYPE_ENEMY) fig.enemy = static_cast<Character*>(unit->getUserData());
-            f.figures.push_back(fig);
-        }
-    return f;
-}
-
-// How the plan may enter a cell.
-enum Step { WALK, FIGHT, UNLOCK, BREAK, BRIDGE };
-
-struct Plan {
-    std::array<int, 100> dist;
-    std::array<int, 100> prev;
-    std::array<Step, 100> how;
-};
 
 }  // namespace
 
@@ -458,14 +380,11 @@ Bot::Act Bot::Tower(const Screen& screen) {
         visited_.clear();
         visitedFloor_ = floorKey;
         beatable_.clear();
-        lastGoalCell_ = lastHeroCell_ = heroCellNow_ = -1;
+        trail_.Clear();
         // A new floor: the last tower's twenty are all one day, so the presses of the floors below are
         // forgotten.
         taken_.clear();
         ignored_.clear();
-        heroTrail_.clear();
-        dither_ = 0;
-        refusedGoals_.clear();
     }
     visited_.insert({f.hx, f.hy});
 
@@ -487,146 +406,31 @@ Bot::Act Bot::Tower(const Screen& screen) {
     }
 
     const int potions = CountItem("ITEM0") + CountItem("ITEM1") + CountItem("ITEM2");
-    // What each enemy is to the party: 2 a good fight, 1 a narrow win, 0 a loss.
-    std::map<const Character*, int> grade;
-    for (const Figure& fig : f.figures) {
-        if (!fig.enemy) continue;
-        // The state the foresight depends on, folded into one number (wrapping is fine).
-        uint32_t hp = static_cast<uint32_t>(fig.enemy->GetHp());
-        for (Character* member : party)
-            hp = hp * 31u + static_cast<uint32_t>(member->GetHp()) +
-                 static_cast<uint32_t>(member->GetSp()) * 7u + static_cast<uint32_t>(member->GetSatiety());
-        auto cached = beatable_.find(fig.enemy);
-        if (cached != beatable_.end() && cached->second.first == hp) {
-            grade[fig.enemy] = cached->second.second;
-            continue;
-        }
-        // In the last tower the climber heals before a fight it walks into: it is judged at full HP
-        // while potions last.
-        Odds odds;
-        BestFighter(party, *fig.enemy, &odds, last && potions > 0);
-        const int g = !odds.win ? 0 : odds.Margin() >= kGoodMargin ? 2 : 1;
-        beatable_[fig.enemy] = {hp, g};
-        grade[fig.enemy] = g;
-    }
+    // What each enemy is to the party. In the last tower the climber heals before a fight it walks
+    // into: it is judged at full HP while potions last.
+    Grades grade = GradeEnemies(f, party, beatable_, last && potions > 0, kGoodMargin);
     // Cells a moving enemy the party would lose to reaches in its next step.
-    // (2: the cell it steps onto next, 1: the one after), along the ways it can walk.
-    std::array<int, 100> danger{};
-    std::array<bool, 100> shut{};
-    for (const Figure& fig : f.figures)
-        if (!fig.pass) shut[Floor::Idx(fig.x, fig.y)] = true;
-    for (const Figure& fig : f.figures) {
-        if (!fig.enemy || !fig.moves || grade[fig.enemy] > 0) continue;
-        std::vector<std::pair<int, int>> ring{{fig.x, fig.y}};
-        std::array<bool, 100> seen{};
-        seen[Floor::Idx(fig.x, fig.y)] = true;
-        for (int d = 1; d <= 2; ++d) {
-            std::vector<std::pair<int, int>> next;
-            for (auto [cx, cy] : ring) {
-                static const int kDx[4] = {1, -1, 0, 0}, kDy[4] = {0, 0, 1, -1};
-                for (int k = 0; k < 4; ++k) {
-                    const int x = cx + kDx[k], y = cy + kDy[k];
-                    if (!f.Inside(x, y)) continue;
-                    const int i = Floor::Idx(x, y);
-                    if (seen[i] || f.landCost[i] >= kInf) continue;
-                    seen[i] = true;
-                    danger[i] = std::max(danger[i], d == 1 ? 2 : 1);
-                    // Another figure in the way stops it, the hero's cell does not.
-                    if (!shut[i] || (x == f.hx && y == f.hy)) next.emplace_back(x, y);
-                }
-            }
-            ring = next;
-        }
-    }
+    const CellMap danger = Danger(f, grade);
     const int keys = Asset("KEY");
     const int pickaxes = CountItem("ITEM4"), planks = CountItem("ITEM5");
     int dungMax = 0;
     for (Character* member : party) dungMax = std::max(dungMax, member->GetDung());
 
-    // The cost of entering a cell and how (kInf: not at all).
-    const auto enter = [&](int x, int y, Step* how, bool brave) {
-        *how = WALK;
-        const int i = Floor::Idx(x, y);
-        int cost = f.landCost[i];
-        int extra = 0;
-        bool blocked = false;
-        for (const Figure& fig : f.figures) {
-            if (fig.x != x || fig.y != y) continue;
-            if (fig.enemy) {
-                const int g = grade[fig.enemy];
-                if (g == 0 && !(brave || (last && IsBoss(fig.id)) || war)) return kInf;
-                *how = FIGHT;
-                return 8 + (g == 2 ? 0 : g == 1 ? 20 : 200);
-            }
-            if (fig.type == UnitData::TYPE_TRAP) extra += last ? 40 : 12;
-            if (fig.id == "FAKE_STAIR") extra += 30;
-            if (!fig.pass) {
-                if (fig.id == "LOCK" && keys > 0) {
-                    *how = UNLOCK;
-                    return 4;
-                }
-                blocked = true;
-            } else {
-                cost = std::max(cost == kInf ? 1 : cost, fig.cost);
-            }
-        }
-        if (blocked) return kInf;
-        if (cost == kInf) {
-            if (f.wall[i] && pickaxes > 0) {
-                *how = BREAK;
-                return 14;
-            }
-            if (f.water[i] && planks > 0) {
-                *how = BRIDGE;
-                return 14;
-            }
-            return kInf;
-        }
-        if (f.needle[i]) extra += 10;
-        if (danger[i] == 2) {
-            if (!brave) return kInf;
-            extra += 60;
-        }
-        if (danger[i] == 1) extra += 3;
-        // Stepping back where the hero just came from dithers while an enemy closes in.
-        if (i == lastHeroCell_) extra += 6;
-        return cost + extra;
-    };
-    const auto search = [&](bool brave) {
-        Plan p;
-        p.dist.fill(kInf);
-        p.prev.fill(-1);
-        p.how.fill(WALK);
-        std::array<bool, 100> done{};
-        p.dist[Floor::Idx(f.hx, f.hy)] = 0;
-        while (true) {
-            int best = -1;
-            for (int i = 0; i < 100; ++i)
-                if (!done[i] && p.dist[i] < kInf && (best < 0 || p.dist[i] < p.dist[best])) best = i;
-            if (best < 0) break;
-            done[best] = true;
-            const int bx = best % 10, by = best / 10;
-            static const int kDx[4] = {1, -1, 0, 0}, kDy[4] = {0, 0, 1, -1};
-            for (int k = 0; k < 4; ++k) {
-                const int x = bx + kDx[k], y = by + kDy[k];
-                if (!f.Inside(x, y) || (x == f.hx && y == f.hy)) continue;
-                Step how = WALK;
-                const int c = enter(x, y, &how, brave);
-                if (c >= kInf) continue;
-                const int i = Floor::Idx(x, y);
-                if (p.dist[best] + c < p.dist[i]) {
-                    p.dist[i] = p.dist[best] + c;
-                    p.prev[i] = best;
-                    p.how[i] = how;
-                }
-            }
-        }
-        return p;
-    };
+    PlanRules rules;
+    rules.grades = &grade;
+    rules.danger = &danger;
+    rules.keys = keys;
+    rules.pickaxes = pickaxes;
+    rules.planks = planks;
+    rules.trapCost = last ? 40 : 12;
+    rules.lastHeroCell = trail_.lastCell;
+    // The last tower's master and the war's enemies are fought whatever the odds.
+    rules.fightAnyway = [&](const Figure& fig) { return (last && IsBoss(fig.id)) || war; };
+    const auto search = [&](bool brave) { return Search(f, rules, brave); };
 
     // The goal: the toilet when dung builds up, what lies near, the stair, then anything left.
     Plan plan = search(false);
-    const auto reach = [&](const Figure& fig) { return plan.dist[Floor::Idx(fig.x, fig.y)]; };
+    const auto reach = [&](const Figure& fig) { return plan.Reach(fig); };
     const Figure* goal = nullptr;
     int goalScore = kInf;
     bool weak = false;
@@ -647,7 +451,7 @@ Bot::Act Bot::Tower(const Screen& screen) {
         const int d = reach(fig);
         if (d >= kInf) continue;
         int score = kInf;
-        if (refusedGoals_.count(Floor::Idx(fig.x, fig.y)) && fig.id != "STAIR" && !fig.enemy) continue;
+        if (trail_.refused.count(Floor::Idx(fig.x, fig.y)) && fig.id != "STAIR" && !fig.enemy) continue;
         if (fig.id == "STAIR") {
             score = d + detour;
             if (!stair || d < reach(*stair)) stair = &fig;
@@ -667,7 +471,7 @@ Bot::Act Bot::Tower(const Screen& screen) {
             score = d + 4;
         }
         // The goal of the last look keeps its pull: no dithering between two.
-        if (score < kInf && Floor::Idx(fig.x, fig.y) == lastGoalCell_) score -= 8;
+        if (score < kInf && Floor::Idx(fig.x, fig.y) == trail_.goalCell) score -= 8;
         if (score < goalScore) {
             goalScore = score;
             goal = &fig;
@@ -692,66 +496,24 @@ Bot::Act Bot::Tower(const Screen& screen) {
     if (canHome && PartyWorn()) return GoHome(screen, "worn out");
     if (!goal) {
         // Nothing to head for: the cells not stood on yet.
-        std::vector<const Tappable*> tiles = screen.FindPrefix("tile_", "tiles");
-        std::shuffle(tiles.begin(), tiles.end(), rng_);
-        std::stable_sort(tiles.begin(), tiles.end(), [&](const Tappable* a, const Tappable* b) {
-            int ax = 0, ay = 0, bx = 0, by = 0;
-            std::sscanf(a->name.c_str(), "tile_%d_%d", &ax, &ay);
-            std::sscanf(b->name.c_str(), "tile_%d_%d", &bx, &by);
-            return visited_.count({ax, ay}) < visited_.count({bx, by});
-        });
-        return Pick(screen, tiles);
+        return Pick(screen, ExploreOrder(screen, visited_, rng_));
     }
 
-    lastGoalCell_ = Floor::Idx(goal->x, goal->y);
-    if (heroCellNow_ != Floor::Idx(f.hx, f.hy)) {
-        lastHeroCell_ = heroCellNow_;
-        heroCellNow_ = Floor::Idx(f.hx, f.hy);
-        // Back on the cell of two moves ago: the hero goes to and fro.
-        heroTrail_.push_back(heroCellNow_);
-        if (heroTrail_.size() > 8) heroTrail_.erase(heroTrail_.begin());
-        const size_t n = heroTrail_.size();
-        dither_ = n >= 3 && heroTrail_[n - 1] == heroTrail_[n - 3] ? dither_ + 1 : 0;
-    }
-    if (dither_ >= 6 && canHome) return GoHome(screen, "the way on keeps closing");
-    // Still to and fro, the stair itself included: one step anywhere else breaks the pattern.
-    if (dither_ >= 8) {
-        dither_ = 0;
-        std::vector<const Tappable*> tiles = screen.FindPrefix("tile_", "tiles");
-        std::shuffle(tiles.begin(), tiles.end(), rng_);
-        eng::log("[Autoplay] tower: to and fro on the way to %s, a step elsewhere", goal->id.c_str());
-        Act act = Pick(screen, tiles);
-        if (act.kind != Act::NONE) return act;
-    }
-    // With no way home, a pick-up that keeps slipping away is given up for this floor.
-    if (dither_ >= 6 && goal->id != "STAIR" && !goal->enemy) {
-        eng::log("[Autoplay] tower goal given up: %s %d,%d", goal->id.c_str(), goal->x, goal->y);
-        refusedGoals_.insert(Floor::Idx(goal->x, goal->y));
-        dither_ = 0;
-    }
+    trail_.goalCell = Floor::Idx(goal->x, goal->y);
+    trail_.Follow(f.Hero());
+    if (trail_.dither >= 6 && canHome) return GoHome(screen, "the way on keeps closing");
+    if (Act away = Pick(screen, BreakDither(screen, trail_, *goal, rng_, "tower")); away.kind != Act::NONE)
+        return away;
     // The way to the goal, from its end back to the hero: the first cell that must be opened.
-    std::vector<int> path;
-    for (int i = Floor::Idx(goal->x, goal->y); i >= 0 && i != Floor::Idx(f.hx, f.hy); i = plan.prev[i])
-        path.push_back(i);
-    std::reverse(path.begin(), path.end());
+    const std::vector<int> path = plan.PathTo(f, Floor::Idx(goal->x, goal->y));
     if (path.empty()) return Act{};
-    size_t open = 0;
-    while (open < path.size() && plan.how[path[open]] == WALK) ++open;
-    {
-        char line[160];
-        std::snprintf(line, sizeof line, "%s %d,%d from %d,%d cost %d open %zu/%zu", goal->id.c_str(),
-                      goal->x, goal->y, f.hx, f.hy, plan.dist[Floor::Idx(goal->x, goal->y)], open,
-                      path.size());
-        if (line != lastGoal_) eng::log("[Autoplay] tower goal: %s", line);
-        lastGoal_ = line;
-    }
-    const auto tile = [&](int i) {
-        return screen.Find("tile_" + std::to_string(i % 10) + "_" + std::to_string(i / 10), "tiles");
-    };
+    const size_t open = plan.Walkable(path);
+    LogGoal(lastGoal_, "tower", f, plan, *goal, path, open);
+    const auto tile = [&](int i) { return TileAt(screen, i); };
     if (open == 0) {
         const int i = path[0];
         switch (plan.how[i]) {
-            case FIGHT:
+            case Step::FIGHT:
                 // A fight it goes to: at full strength, when a potion or a healer can give it.
                 if (PlanTowerTask(dungeon, true) && task_.kind != TowerTask::EAT) {
                     eng::log("[Autoplay] tower menu for %s: %s (before a fight)", task_.member.c_str(),
@@ -764,13 +526,13 @@ Bot::Act Bot::Tower(const Screen& screen) {
                 }
                 task_ = TowerTask{};
                 return Pick(screen, {tile(i)});
-            case UNLOCK:
+            case Step::UNLOCK:
                 return Pick(screen, {tile(i)});
-            case BREAK:
-            case BRIDGE:
-                task_ = {plan.how[i] == BREAK ? TowerTask::BREAK : TowerTask::BRIDGE,
+            case Step::BREAK:
+            case Step::BRIDGE:
+                task_ = {plan.how[i] == Step::BREAK ? TowerTask::BREAK : TowerTask::BRIDGE,
                          "",
-                         plan.how[i] == BREAK ? "ITEM4" : "ITEM5",
+                         plan.how[i] == Step::BREAK ? "ITEM4" : "ITEM5",
                          "",
                          i % 10,
                          i / 10};
@@ -786,13 +548,7 @@ Bot::Act Bot::Tower(const Screen& screen) {
         }
     }
     // Walk: one cell at a time while an enemy it would lose to is about, else a few cells on.
-    bool careful = false;
-    for (size_t k = 0; k < std::min(open, path.size()); ++k)
-        if (danger[path[k]] > 0) careful = true;
-    for (const Figure& fig : f.figures)
-        if (fig.enemy && fig.moves && grade[fig.enemy] == 0 &&
-            std::abs(fig.x - f.hx) + std::abs(fig.y - f.hy) <= 4)
-            careful = true;
+    const bool careful = Careful(f, path, open, danger, grade);
     // The last tower: into an enemy's reach only at full strength.
     if (last && careful && !path.empty() && danger[path[0]] > 0 && PlanTowerTask(dungeon, true) &&
         task_.kind != TowerTask::EAT) {
@@ -804,12 +560,7 @@ Bot::Act Bot::Tower(const Screen& screen) {
         if (act.kind != Act::NONE) return act;
         task_ = TowerTask{};
     }
-    // Going to and fro: the whole way at once, as the floor's own path finder walks it.
-    if (dither_ >= 2) careful = false;
-    const size_t walkTo = careful ? 0 : std::min<size_t>(open - (open > 0 ? 1 : 0), dither_ >= 2 ? 99 : 5);
-    std::vector<const Tappable*> order;
-    for (size_t k = walkTo + 1; k-- > 0;) order.push_back(tile(path[k]));
-    return Pick(screen, order);
+    return Pick(screen, WalkOrder(screen, path, WalkTo(open, careful, trail_.dither)));
 }
 
 // Home from the tower: the back key and its question.

@@ -190,3 +190,28 @@ TEST(Autoplay, ClimbsTheChallengeWarpsUpAndContinuesTheSavedClimb) {
     EXPECT_NE(again.SummaryLine().find("floor 59 best 59"), std::string::npos) << again.SummaryLine();
     EXPECT_NE(again.SummaryLine().find(", resumed on floor 1,"), std::string::npos) << again.SummaryLine();
 }
+
+// A back key in the climb (the bot's own fallback on a screen that does not answer, or a player's
+// stray press) asks whether to leave for the title: the challenge bot answers that it stays.
+TEST(Autoplay, TheClimbBotStaysWhenTheBackKeyAsksToLeave) {
+    test::GameHarness game;
+    ASSERT_TRUE(game.ok());
+    ASSERT_TRUE(game.WaitForScene("0"));
+    autoplay::Options options;
+    options.seed = 6;
+    options.challenge = true;
+    autoplay::Bot bot(options);
+    // Into the climb, on its first floor's map.
+    for (int i = 0; i < 3000 && !(game.SceneId() == "14" && game.Find("challenge/quit_question") == nullptr &&
+                                  game.Find("challenge/tiles") != nullptr);
+         ++i)
+        Play(bot, 1);
+    ASSERT_EQ(game.SceneId(), "14") << bot.SummaryLine();
+    game.Back();
+    game.Frames(2);
+    ASSERT_NE(game.Find("challenge/quit_question"), nullptr);
+    Play(bot, 300);
+    EXPECT_EQ(game.SceneId(), "14") << bot.SummaryLine();
+    EXPECT_EQ(game.Find("challenge/quit_question"), nullptr);
+    EXPECT_FALSE(bot.Finished()) << bot.SummaryLine();
+}
