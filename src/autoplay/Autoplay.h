@@ -173,6 +173,7 @@ private:
     Act Battle(const Screen& screen);
     Act TowerMenu(const Screen& screen, Dungeon* dungeon);
     Act GoHome(const Screen& screen, const char* why);
+    Act WayRefused(const Screen& screen, const Figure& goal, bool canHome);
     Act FinalAnswer(const Screen& screen);
     bool PlanTowerTask(Dungeon* dungeon, bool beforeBoss);
     Item* TowerFood(const Character* member) const;

@@ -525,9 +525,10 @@ Bot::Act Bot::Tower(const Screen& screen) {
                     if (act.kind != Act::NONE) return act;
                 }
                 task_ = TowerTask{};
-                return Pick(screen, {tile(i)});
+                [[fallthrough]];
             case Step::UNLOCK:
-                return Pick(screen, {tile(i)});
+                if (Act act = Pick(screen, {tile(i)}); act.kind != Act::NONE) return act;
+                return WayRefused(screen, *goal, canHome);
             case Step::BREAK:
             case Step::BRIDGE:
                 task_ = {plan.how[i] == Step::BREAK ? TowerTask::BREAK : TowerTask::BRIDGE,
@@ -560,7 +561,24 @@ Bot::Act Bot::Tower(const Screen& screen) {
         if (act.kind != Act::NONE) return act;
         task_ = TowerTask{};
     }
-    return Pick(screen, WalkOrder(screen, path, WalkTo(open, careful, trail_.dither)));
+    Act walk = Pick(screen, WalkOrder(screen, path, WalkTo(open, careful, trail_.dither)));
+    return walk.kind != Act::NONE ? walk : WayRefused(screen, *goal, canHome);
+}
+
+// Every press on the way to the goal was refused on this screen (the floor would not walk there):
+// a pick-up is given up for this floor; for the stair or an enemy, home where there is a way home,
+// else the cells not stood on yet. It never waits on a way that does not open.
+Bot::Act Bot::WayRefused(const Screen& screen, const Figure& goal, bool canHome) {
+    const std::string line =
+        "refused " + goal.id + " " + std::to_string(goal.x) + "," + std::to_string(goal.y);
+    if (line != lastGoal_)
+        eng::log("[Autoplay] tower: the way to %s %d,%d is refused", goal.id.c_str(), goal.x, goal.y);
+    lastGoal_ = line;
+    if (goal.id != "STAIR" && !goal.enemy)
+        trail_.refused.insert(Floor::Idx(goal.x, goal.y));
+    else if (canHome)
+        return GoHome(screen, "the way on is refused");
+    return Pick(screen, ExploreOrder(screen, visited_, rng_));
 }
 
 // Home from the tower: the back key and its question.

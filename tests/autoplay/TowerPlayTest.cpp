@@ -7,6 +7,7 @@
 #include "state/Character.h"
 #include "state/GameData.h"
 #include "support/GameHarness.h"
+#include "ui/TouchBlockLayer.h"
 
 // The bot on the first floor of the first tower, the whole family in the party: the way to the
 // stair is shut by a lock and a guard in the one gap of the hedge, so it must fetch the key, open
@@ -80,4 +81,22 @@ TEST_F(BotOnAFloor, ClosesTheSameBoxEveryTimeAndTakesBackAStrayQuestionToLeave) 
     game->Frames(30);
     EXPECT_EQ(Floor(), d);
     EXPECT_EQ(d->GetHero()->GetMapX(), 1);
+}
+
+// A floor that takes no tap on its cells (here a clear cover over the map): the bot does not wait on
+// a way that never opens; with a way home it goes home.
+TEST_F(BotOnAFloor, GoesHomeWhenTheFloorRefusesEveryStep) {
+    Boot();
+    Party({"HERO"});
+    Dungeon* d = Open(8, FixedFloor({"S...T"}, "", R"(, "LEVEL": 0)"));
+    ASSERT_NE(d, nullptr);
+    auto* cover = TouchBlockLayer::create(eng::Color4B(0, 0, 0, 0));
+    ASSERT_NE(cover, nullptr);
+    d->addChild(cover, Dungeon::kZTileButtons + 1);  // above the cells, below the buttons and the questions
+    std::vector<int> scenes;
+    GameState::getInstance()->SetSceneSwitcher(
+        [&](int scene, const Json::Value&) { scenes.push_back(scene); });
+    bot = std::make_unique<autoplay::Bot>(autoplay::Options{});
+    EXPECT_TRUE(PlayUntil([&] { return !scenes.empty(); }));
+    EXPECT_EQ(d->GetHero()->GetMapX(), 0);
 }
