@@ -173,7 +173,8 @@ private:
     Act TowerMenu(const Screen& screen, Dungeon* dungeon);
     Act GoHome(const Screen& screen, const char* why);
     Act FinalAnswer(const Screen& screen);
-    bool PlanTowerTask(Dungeon* dungeon, bool beforeBoss);
+    // need: the share of HP (percent) each member should have before the next step, at least.
+    bool PlanTowerTask(Dungeon* dungeon, bool beforeBoss, int need = 0);
     Item* TowerFood(const Character* member) const;
     TowerTask task_;
     bool taskApplied_ = false;

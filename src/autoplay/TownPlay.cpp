@@ -34,6 +34,8 @@ namespace {
 constexpr int kReserve = 150;      // gold kept back on every visit downtown
 constexpr int kErrandTapCap = 60;  // presses one day's errands may take
 constexpr int kShopPageCap = 4;    // pages turned looking for one list's wants
+constexpr int kLastMonth = 150;    // the last nation's first day: its shop is the last before the last tower
+constexpr int kLastClimbHealing = 10000;  // the HP of the potions carried into the last tower
 const char* const kHeroSkills[] = {"SPEAR", "TALENT_SPEAR", "KNOW_SPEAR"};
 
 // The text a player reads on a list row: its name label.
@@ -261,14 +263,16 @@ Shopping PlanShopping(GameData& game, int gold) {
         }
         if (!armor.empty() && buy(stock, plan.shop, armor, 1)) plan.valuable = plan.key = true;
     }
-    // Potions and food: more as the days go on, enough for the last tower at the end.
-    const auto stockUp = [&](ItemData::Type type, bool healing, int target) {
+    // Potions and food: more as the days go on, enough for the last tower at the end. The target
+    // counts pieces, or with `byPoints` the HP the potions heal.
+    const auto stockUp = [&](ItemData::Type type, bool healing, int target, bool byPoints) {
+        const auto worth = [&](const ItemData* kind) { return byPoints ? std::max(kind->GetPoint1(), 1) : 1; };
         int have = 0;
         for (const auto& item : game.GetItemList()) {
             const ItemData* kind = item->GetData();
             if (!kind || kind->GetType() != type) continue;
             if (healing && kind->GetSkill() != "HEAL_MAGIC") continue;
-            have += item->GetCount();
+            have += item->GetCount() * worth(kind);
         }
         // The strongest potions first; the foods that fill most for their chance of an upset belly
         // (a full belly of dung ends the last tower, which has no way home), as many kinds as it
@@ -287,17 +291,25 @@ Shopping PlanShopping(GameData& game, int gold) {
         for (const auto& [point, id] : kinds) {
             if (need <= 0) break;
             const ItemData* kind = Catalog()->FindItemData(id);
-            plan.supplies += kind->GetPrice() * std::min(need, stock[id]);
-            for (int n = std::min(need, stock[id]); n > 0; --n)
+            const int units = std::min((need + worth(kind) - 1) / worth(kind), stock[id]);
+            plan.supplies += kind->GetPrice() * units;
+            for (int n = units; n > 0; --n)
                 if (buy(stock, plan.shop, id, n)) {
                     if (n >= 3) plan.valuable = true;
-                    need -= n;
+                    need -= n * worth(kind);
                     break;
                 }
         }
     };
-    stockUp(ItemData::TYPE_ITEM, true, std::min(4 + turn / 15, 14));
-    stockUp(ItemData::TYPE_FOOD, false, std::min(4 + turn / 12, 18));
+    // The last tower is climbed alone and has no way home: its red gargoyles cost the climber up to
+    // two thirds of his HP a fight, and the fourteen potions of the plan before (most of them the
+    // 150-HP kind) healed about four times his HP. In the last nation's month the potions are
+    // counted by the HP they heal, and its elixirs are bought towards 10,000.
+    if (turn >= kLastMonth)
+        stockUp(ItemData::TYPE_ITEM, true, kLastClimbHealing, true);
+    else
+        stockUp(ItemData::TYPE_ITEM, true, std::min(4 + turn / 15, 14), false);
+    stockUp(ItemData::TYPE_FOOD, false, std::min(4 + turn / 12, 18), false);
     // Cheap materials of the hero's kind of weapon are kept in stock: a later nation may sell the
     // weapon but not all it takes to upgrade it.
     const Item* spear = hero->GetEquipedWeapon();
@@ -467,15 +479,16 @@ std::string Bot::ChoosePlan(const Screen& screen) {
     // costs no rest of its own.
     if (turn >= 6 && turn - towerTurn_ >= 10 && HpPercent(*hero) >= 80) plans.push_back("TOWER");
     // Downtown for a book, a weapon or armour within three days; for upgrades and supplies every
-    // tenth day.
+    // tenth day, every fourth in the last month (its shop sells four elixirs a visit).
     const Shopping now = PlanShopping(*game, gold);
     const Shopping wish = PlanShopping(*game, 1 << 30);
-    if ((now.key && turn - lastDowntown_ >= 3) || (now.valuable && turn - lastDowntown_ >= 10))
+    if ((now.key && turn - lastDowntown_ >= 3) ||
+        (now.valuable && turn - lastDowntown_ >= (turn >= kLastMonth ? 4 : 10)))
         plans.push_back("TOWN");
     // Work for what the purse cannot pay yet: the hero's books and gear, and the last tower's
     // supplies in the last month.
     if (gold < 400 || (wish.key && !now.key && turn % 3 == 0) ||
-        (turn >= 150 && wish.supplies > gold && turn % 2 == 0))
+        (turn >= kLastMonth && wish.supplies > gold && turn % 2 == 0))
         plans.push_back("ALBA");
     if (turn % 30 == 5) plans.push_back("STUDY");
     plans.push_back("TRAINING");
