@@ -99,8 +99,10 @@ int ToiletDistance(Dungeon* dungeon) {
     if (!hero || !objects) return best;
     for (eng::Node* child : objects->getChildren()) {
         auto* unit = dynamic_cast<Unit*>(child);
-        if (!unit || !unit->isVisible() || !unit->GetData() || unit->GetData()->GetUnitID() != "TOILET") continue;
-        best = std::min(best, std::abs(unit->GetMapX() - hero->GetMapX()) + std::abs(unit->GetMapY() - hero->GetMapY()));
+        if (!unit || !unit->isVisible() || !unit->GetData() || unit->GetData()->GetUnitID() != "TOILET")
+            continue;
+        best = std::min(
+            best, std::abs(unit->GetMapX() - hero->GetMapX()) + std::abs(unit->GetMapY() - hero->GetMapY()));
     }
     return best;
 }
@@ -304,10 +306,11 @@ Bot::Act Bot::Battle(const Screen& screen) {
             if (act.kind != Act::NONE && !Tried(screen, act.key)) return act;
         }
         if (!Tried(screen, fight->path))
-            eng::log("[Autoplay] battle with %s (level %d) on floor %d: %s fights on at %d %% HP, though it "
-                     "would lose",
-                     enemy.GetData() ? enemy.GetData()->GetID().c_str() : "?", enemy.GetLevel(),
-                     Asset("LAST_FLOOR"), IdOf(*layer->GetFighter()).c_str(), HpPercent(*layer->GetFighter()));
+            eng::log(
+                "[Autoplay] battle with %s (level %d) on floor %d: %s fights on at %d %% HP, though it "
+                "would lose",
+                enemy.GetData() ? enemy.GetData()->GetID().c_str() : "?", enemy.GetLevel(),
+                Asset("LAST_FLOOR"), IdOf(*layer->GetFighter()).c_str(), HpPercent(*layer->GetFighter()));
     }
     return Tap(fight);
 }
@@ -337,7 +340,7 @@ bool Bot::PlanTowerTask(Dungeon* dungeon, bool beforeBoss, int need) {
     const int want = std::max(beforeBoss ? 90 : last ? 75 : 45, need);
     for (Character* member : dungeon->GetParty()) {
         if (HpPercent(*member) >= want) continue;
-        const int missing = member->GetHpMax() - member->GetHp();
+        int missing = member->GetHpMax() - member->GetHp();
         // A healer's skill first: it costs only SP.
         for (Character* caster : dungeon->GetParty()) {
             const Skill* heal = caster->GetSkill("HEAL_MAGIC");
@@ -347,7 +350,9 @@ bool Bot::PlanTowerTask(Dungeon* dungeon, bool beforeBoss, int need) {
             task_ = {TowerTask::HEAL_SKILL, IdOf(*member), "HEAL_MAGIC", IdOf(*caster), 0, 0};
             return true;
         }
-        // The smallest potion that covers what is missing, else the largest.
+        // The smallest potion that covers what is missing, else the largest. In the last tower, where
+        // every point of healing counts, what is missing is only what lies below the wanted share.
+        if (last) missing = std::max(member->GetHpMax() * want / 100 - member->GetHp(), 1);
         Item* chosen = nullptr;
         for (const auto& owned : game->GetItemList()) {
             Item* item = owned.get();
@@ -493,10 +498,11 @@ Bot::Act Bot::Tower(const Screen& screen) {
                     if (d->GetType() == ItemData::TYPE_FOOD) food += item->GetCount();
                 }
             for (Character* member : party)
-                eng::log("[Autoplay] last tower floor %d: %s level %d, HP %d/%d, satiety %d, dung %d; %d potions "
-                         "(%d HP), %d meals",
-                         Asset("LAST_FLOOR"), IdOf(*member).c_str(), member->GetLevel(), member->GetHp(),
-                         member->GetHpMax(), member->GetSatiety(), member->GetDung(), potions, heal, food);
+                eng::log(
+                    "[Autoplay] last tower floor %d: %s level %d, HP %d/%d, satiety %d, dung %d; %d potions "
+                    "(%d HP), %d meals",
+                    Asset("LAST_FLOOR"), IdOf(*member).c_str(), member->GetLevel(), member->GetHp(),
+                    member->GetHpMax(), member->GetSatiety(), member->GetDung(), potions, heal, food);
         }
     }
     visited_.insert({f.hx, f.hy});
@@ -511,7 +517,8 @@ Bot::Act Bot::Tower(const Screen& screen) {
         const int d = std::abs(fig.x - f.hx) + std::abs(fig.y - f.hy);
         // Next to a boss, or in the last tower with an enemy closing in: to full strength first.
         if (fig.enemy && ((IsBoss(fig.id) && d <= 1) || (last && fig.moves && d <= 3))) bossNear = true;
-        if (last && fig.enemy && (fig.moves ? d <= 7 : d <= 1)) need = std::max(need, NeedToWin(party, *fig.enemy));
+        if (last && fig.enemy && (fig.moves ? d <= 7 : d <= 1))
+            need = std::max(need, NeedToWin(party, *fig.enemy));
     }
     if (PlanTowerTask(dungeon, bossNear, need)) {
         eng::log("[Autoplay] tower menu for %s: %s (%s)", task_.member.c_str(), task_.item.c_str(),

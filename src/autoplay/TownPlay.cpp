@@ -266,7 +266,9 @@ Shopping PlanShopping(GameData& game, int gold) {
     // Potions and food: more as the days go on, enough for the last tower at the end. The target
     // counts pieces, or with `byPoints` the HP the potions heal.
     const auto stockUp = [&](ItemData::Type type, bool healing, int target, bool byPoints) {
-        const auto worth = [&](const ItemData* kind) { return byPoints ? std::max(kind->GetPoint1(), 1) : 1; };
+        const auto worth = [&](const ItemData* kind) {
+            return byPoints ? std::max(kind->GetPoint1(), 1) : 1;
+        };
         int have = 0;
         for (const auto& item : game.GetItemList()) {
             const ItemData* kind = item->GetData();
