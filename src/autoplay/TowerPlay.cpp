@@ -509,16 +509,15 @@ Bot::Act Bot::Tower(const Screen& screen) {
 
     // Food and healing first.
     bool bossNear = false;
-    // The last tower's climber keeps the HP it needs to beat every enemy that may reach it before it
-    // looks again (its walk takes up to five cells): its red gargoyles leave it a third of its HP
-    // from full, so 75 % is not enough there.
+    // The last tower's climber keeps the HP it needs to beat every enemy that may reach it: its
+    // enemies follow it, and its red gargoyles leave it a third of its HP from full, so 75 % is not
+    // enough there. (No healing is lost by drinking early: HP is not restored on the way up.)
     int need = 0;
     for (const Figure& fig : f.figures) {
         const int d = std::abs(fig.x - f.hx) + std::abs(fig.y - f.hy);
         // Next to a boss, or in the last tower with an enemy closing in: to full strength first.
         if (fig.enemy && ((IsBoss(fig.id) && d <= 1) || (last && fig.moves && d <= 3))) bossNear = true;
-        if (last && fig.enemy && (fig.moves ? d <= 7 : d <= 1))
-            need = std::max(need, NeedToWin(party, *fig.enemy));
+        if (last && fig.enemy && (fig.moves || d <= 1)) need = std::max(need, NeedToWin(party, *fig.enemy));
     }
     if (PlanTowerTask(dungeon, bossNear, need)) {
         eng::log("[Autoplay] tower menu for %s: %s (%s)", task_.member.c_str(), task_.item.c_str(),
