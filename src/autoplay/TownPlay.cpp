@@ -26,6 +26,7 @@
 #include "state/GameData.h"
 #include "state/Item.h"
 #include "state/Skill.h"
+#include "town/layer/MenuLayer.h"
 
 namespace autoplay {
 
@@ -37,6 +38,13 @@ constexpr int kShopPageCap = 4;    // pages turned looking for one list's wants
 constexpr int kLastMonth = 150;    // the last nation's first day: its shop is the last before the last tower
 constexpr int kLastClimbHealing = 10000;  // the HP of the potions carried into the last tower
 const char* const kHeroSkills[] = {"SPEAR", "TALENT_SPEAR", "KNOW_SPEAR"};
+// The last tower's gargoyles endure the spear (they take a fifth of it), so the hero's first skill,
+// the sword, strikes them: its knowledge doubles it (a hero of level 50 who knows the sword leaves a
+// red gargoyle of floor 19 with 57 % of his HP, one of 55 who does not with 30 %). His five skill
+// places are full by then; the feeling for traps (which only counts a floor's traps) is forgotten
+// for it.
+const char* const kHeroSecond = "KNOW_SWORD";
+const char* const kHeroSpare = "FEEL_TRAP";
 
 // The text a player reads on a list row: its name label.
 std::string RowText(const Tappable* row) {
@@ -47,6 +55,36 @@ std::string RowText(const Tappable* row) {
 
 GameSystem* Catalog() {
     return GameState::getInstance()->getSystem();
+}
+
+// Whether the hero still wants the sword's knowledge (and has or can make the room for it).
+bool WantsSecond(const Character& hero) {
+    return hero.HasSkill("SWORD") && !hero.HasSkill(kHeroSecond) && hero.HasSkill(kHeroSkills[2]) &&
+           (!hero.IsSkillFull() || hero.HasSkill(kHeroSpare));
+}
+
+// A piece of the pocket that makes a member forget a skill.
+Item* ForgetItem(GameData& game) {
+    for (const auto& item : game.GetItemList()) {
+        const ItemData* kind = item ? item->GetData() : nullptr;
+        if (kind && kind->GetType() == ItemData::TYPE_ITEM && kind->IsEnableTown() &&
+            (kind->GetSkill() == "FORGET" || kind->GetSkill() == "FORGET_PLUS"))
+            return item.get();
+    }
+    return nullptr;
+}
+
+// The menu panel shown on this screen, if any.
+const MenuLayer* ShownMenu(eng::Node* root) {
+    std::vector<eng::Node*> stack{root};
+    while (!stack.empty()) {
+        eng::Node* node = stack.back();
+        stack.pop_back();
+        if (!node || !node->isVisible()) continue;
+        if (auto* menu = dynamic_cast<const MenuLayer*>(node)) return menu;
+        for (eng::Node* child : node->getChildren()) stack.push_back(child);
+    }
+    return nullptr;
 }
 
 // The power a member's skill brings to a blow, without weapons (Character::GetPower's first step).
@@ -133,6 +171,7 @@ bool WantsBook(const Character& member, bool hero, const std::string& skill) {
     if (!data) return false;
     if (const Skill* own = member.GetSkill(skill)) return data->IsExistLevel() && own;
     if (member.IsSkillFull()) return false;
+    if (skill == kHeroSecond) return hero && WantsSecond(member);
     if (hero)
         return std::find(std::begin(kHeroSkills), std::end(kHeroSkills), skill) != std::end(kHeroSkills);
     const bool related = data->GetType() == SkillData::TYPE_TALENT || data->GetType() == SkillData::TYPE_KNOW;
@@ -155,11 +194,21 @@ BookUse NextBook(GameData& game) {
     return {};
 }
 
+// The piece that makes the hero forget his feeling for traps: when he holds the sword's knowledge
+// and has no room to read it.
+Item* NextForget(GameData& game) {
+    Character* hero = game.GetMe();
+    const ItemData* book = Catalog()->FindItemData(std::string("BOOK_") + kHeroSecond);
+    if (!hero || !book || !hero->IsSkillFull() || !WantsSecond(*hero) || !game.FindItem(book)) return nullptr;
+    return ForgetItem(game);
+}
+
 // Whether an unequipped piece would make nobody stronger, or a book nobody should read (so it
 // may be sold).
 bool Useless(GameData& game, const Item& piece) {
     const ItemData* kind = piece.GetData();
     if (kind && kind->GetType() == ItemData::TYPE_BOOK) {
+        if (kind->GetSkill() == kHeroSecond && game.GetMe() && WantsSecond(*game.GetMe())) return false;
         for (auto& member : game.GetFamily())
             if (WantsBook(*member, member.get() == game.GetMe(), kind->GetSkill())) return false;
         return true;
@@ -234,6 +283,23 @@ Shopping PlanShopping(GameData& game, int gold) {
         if (hero->HasSkill(skill) || (kind && Owned(game, kind) > 0)) continue;
         if (bookstore.count(book) && buy(bookstore, plan.books, book, 1)) plan.valuable = plan.key = true;
         break;
+    }
+    // Then the sword's knowledge, and what makes the room for it.
+    if (const ItemData* book = Catalog()->FindItemData(std::string("BOOK_") + kHeroSecond);
+        book && WantsSecond(*hero) && !Owned(game, book) && bookstore.count(book->GetID())) {
+        std::string forget;
+        if (hero->IsSkillFull() && !ForgetItem(game))
+            for (const auto& [id, count] : stock) {
+                const ItemData* kind = Catalog()->FindItemData(id);
+                if (kind && count > 0 && kind->GetSkill() == "FORGET" && kind->IsEnableTown()) forget = id;
+            }
+        const ItemData* forgetKind = forget.empty() ? nullptr : Catalog()->FindItemData(forget);
+        const bool room = !hero->IsSkillFull() || ForgetItem(game) || forgetKind;
+        if (room && book->GetPrice() + (forgetKind ? forgetKind->GetPrice() : 0) <= budget) {
+            buy(bookstore, plan.books, book->GetID(), 1);
+            if (forgetKind) buy(stock, plan.shop, forget, 1);
+            plan.valuable = plan.key = true;
+        }
     }
     // Weapons and armour of the shop that beat what the hero carries and owns (what he leaves
     // goes to the others through the status screen).
@@ -590,7 +656,7 @@ Bot::Act Bot::MainMenuErrand(const Screen& screen) {
         errandMember_.clear();
         return Pick(screen, {screen.Find("STATUS", "main")});
     }
-    if (!bookDone_ && NextBook(*game).book) {
+    if (!bookDone_ && (NextBook(*game).book || NextForget(*game))) {
         errand_ = "book";
         errandItem_.clear();
         shopPages_ = 0;
@@ -639,11 +705,32 @@ Bot::Act Bot::StatusErrand(const Screen& screen) {
 Bot::Act Bot::BookErrand(const Screen& screen) {
     GameData* game = Game();
     const BookUse next = game ? NextBook(*game) : BookUse{};
+    // Before a book, the piece that makes the room for one: its row, the hero's card, the skill's row
+    // (the question after it is answered yes with the other prompts).
+    Item* forget = game ? NextForget(*game) : nullptr;
     const bool over = ++errandTaps_ > kErrandTapCap;
     const Tappable* close = screen.Find("close", "item_menu");
     const Tappable* cancel = screen.Find("cancel", "item_menu");
+    const MenuLayer* menu = ShownMenu(screen.scene);
+    if (menu && menu->GetMode() == MenuLayer::MODE_FORGET_SKILL) {
+        if (!over && forget)
+            for (const Tappable* row : screen.FindPrefix("row", "item_menu")) {
+                const auto* skill = static_cast<const Skill*>(row->node->getUserData());
+                if (skill && skill->GetData() && skill->GetData()->GetID() == kHeroSpare &&
+                    !Tried(screen, row->path)) {
+                    eng::log("[Autoplay] HERO forgets %s to read %s", kHeroSpare, kHeroSecond);
+                    return Tap(row);
+                }
+            }
+        errandItem_.clear();
+        bookDone_ = true;
+        return Pick(screen, {close, cancel});
+    }
     if (cancel) {
-        // Choosing the reader.
+        // Choosing the reader (or the one who forgets).
+        if (!over && forget && game->GetMe() && forget->GetData() &&
+            forget->GetData()->GetID() == errandItem_)
+            if (const Tappable* card = screen.Find(IdOf(*game->GetMe()), "item_menu")) return Tap(card);
         if (!over && next.book && next.book->GetData() && next.book->GetData()->GetID() == errandItem_)
             if (const Tappable* card = screen.Find(IdOf(*next.member), "item_menu")) {
                 eng::log("[Autoplay] %s reads %s", IdOf(*next.member).c_str(), next.book->GetName().c_str());
@@ -653,6 +740,18 @@ Bot::Act Bot::BookErrand(const Screen& screen) {
         return Tap(cancel);
     }
     if (!close) return Wait(kIdleFrames);
+    if (!over && forget) {
+        for (const Tappable* row : screen.FindPrefix("row", "item_menu"))
+            if (row->node->getUserData() == forget && !Tried(screen, row->path)) {
+                errandItem_ = forget->GetData()->GetID();
+                return Tap(row);
+            }
+        if (shopPages_ < kShopPageCap)
+            if (const Tappable* page = screen.Find("next", "item_menu")) {
+                ++shopPages_;
+                return Tap(page);
+            }
+    }
     if (!over && next.book) {
         const std::string want = next.book->GetItemString();
         for (const Tappable* row : screen.FindPrefix("row", "item_menu"))
