@@ -681,11 +681,7 @@ Bot::Act Bot::Tower(const Screen& screen) {
     const Figure* stair = nullptr;
     // Keys are worth a walk while locks (doors or boxes) outnumber them.
     int locks = 0;
-    bool hunted = false;
-    for (const Figure& fig : f.figures) {
-        locks += fig.id == "LOCK" || fig.id == "LOCK_BOX";
-        hunted = hunted || (fig.enemy && fig.moves && grade[fig.enemy] == 0);
-    }
+    for (const Figure& fig : f.figures) locks += fig.id == "LOCK" || fig.id == "LOCK_BOX";
     for (const Figure& fig : f.figures) {
         const int d = reach(fig);
         if (d >= kInf) continue;
@@ -699,8 +695,9 @@ Bot::Act Bot::Tower(const Screen& screen) {
         } else if (fig.id == "TREASURE" || fig.id == "POCKET2" || fig.id == "POCKET" || fig.id == "PICKAX" ||
                    (fig.id == "KEY" && keys < locks) || (fig.id == "LOCK_BOX" && keys > 0)) {
             score = d + (weak ? 30 : 0);
-            // With an enemy it would lose to about, the last tower's climber takes only what is near.
-            if (last && hunted && d > 4) score += 30;
+            // The last tower's climber takes only what is near: its enemies follow him, so a walk
+            // across the floor for a pouch (an elixir one time in five) costs fights.
+            if (last && d > 4) score += 30;
         } else if (fig.enemy && IsBoss(fig.id) && (last || grade[fig.enemy] > 0)) {
             score = d;
         } else if (fig.enemy && war) {
