@@ -37,6 +37,7 @@ constexpr int kErrandTapCap = 60;  // presses one day's errands may take
 constexpr int kShopPageCap = 4;    // pages turned looking for one list's wants
 constexpr int kLastMonth = 150;    // the last nation's first day: its shop is the last before the last tower
 constexpr int kLastClimbHealing = 10000;  // the HP of the potions carried into the last tower
+constexpr int kLastSaving = 172;          // until this day gold is put by for the hero's last book
 const char* const kHeroSkills[] = {"SPEAR", "TALENT_SPEAR", "KNOW_SPEAR"};
 // The last tower's gargoyles endure the spear (they take a fifth of it), so the hero's first skill,
 // the sword, strikes them: its knowledge doubles it (a hero of level 50 who knows the sword leaves a
@@ -295,10 +296,15 @@ Shopping PlanShopping(GameData& game, int gold) {
             }
         const ItemData* forgetKind = forget.empty() ? nullptr : Catalog()->FindItemData(forget);
         const bool room = !hero->IsSkillFull() || ForgetItem(game) || forgetKind;
-        if (room && book->GetPrice() + (forgetKind ? forgetKind->GetPrice() : 0) <= budget) {
+        const int price = book->GetPrice() + (forgetKind ? forgetKind->GetPrice() : 0);
+        if (room && price <= budget) {
             buy(bookstore, plan.books, book->GetID(), 1);
             if (forgetKind) buy(stock, plan.shop, forget, 1);
             plan.valuable = plan.key = true;
+        } else if (room && turn < kLastSaving) {
+            // Beyond the purse: the gold is put by for it (a few days' work) rather than spent on
+            // the elixirs, which the days after still buy.
+            budget -= price;
         }
     }
     // Weapons and armour of the shop that beat what the hero carries and owns (what he leaves
