@@ -8,6 +8,7 @@
 #include "autoplay/BotUtil.h"
 #include "catalog/CharacterData.h"
 #include "catalog/UnitData.h"
+#include "dungeon/Dungeon.h"
 #include "dungeon/grid/Unit.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -22,6 +23,7 @@
 #include "frame/core/GameState.h"
 #include "state/Character.h"
 #include "state/GameData.h"
+#include "town/layer/MenuLayer.h"
 
 namespace autoplay {
 
@@ -289,17 +291,6 @@ bool Bot::TickWork() {
     }
     const Screen screen = Screen::Read();
     Track(screen);
-    if (!battlesClosed_ && IsScene(screen, "3")) {
-        const std::string closed = GameState::getInstance()->GetSystemString("DUNGEON_BATTLE_NOT_OPEN");
-        if (!closed.empty() && screen.ShowsText(closed)) {
-            battlesClosed_ = true;
-            result_.notes.push_back(
-                "the tower's battle screen is not open yet: the battle festival and the war skipped");
-            eng::log(
-                "[Autoplay] the tower's battles are not open yet: the battle festival and the war are "
-                "skipped");
-        }
-    }
     if (finished_) return false;
     if (!screen.scene || screen.sceneId == "fade") {
         waitFrames_ = kIdleFrames;
@@ -320,6 +311,14 @@ bool Bot::TickWork() {
         for (const Tappable& item : screen.items) seen += " [" + item.path + "]";
         for (const std::string& text : screen.texts) seen += " '" + text.substr(0, 40) + "'";
         eng::log("[Autoplay] the stuck screen:%s", seen.c_str());
+        if (screen.scene)
+            for (eng::Node* child : screen.scene->getChildren())
+                if (auto* dungeon = dynamic_cast<Dungeon*>(child))
+                    eng::log(
+                        "[Autoplay] the stuck floor: mode %d, moving %d, box %d, page %d, battle %d, menu %d",
+                        dungeon->GetMode(), dungeon->IsMoving(), dungeon->IsEventShown(),
+                        dungeon->IsStoryShown(), dungeon->IsBattleShown(),
+                        dungeon->GetMenuLayer() ? dungeon->GetMenuLayer()->GetMode() : -1);
         Finish("stuck", "day " + std::to_string(lastTurn_) + " did not end; scene " + screen.sceneId);
         return false;
     }
@@ -402,6 +401,16 @@ Bot::Act Bot::Decide(const Screen& screen) {
 
 // What covers a screen, in whatever scene: questions, story pages, battles, message boxes.
 Bot::Act Bot::Overlays(const Screen& screen) {
+    // The question to leave (the tower, the climb, the game) is answered yes only when the bot asked
+    // it; one that a stray back key brought up (random presses, a fallback) is taken back.
+    if (const Tappable* leave = screen.Find("OK", "quit_question")) {
+        const Tappable* stay = screen.Find("CANCEL", "quit_question");
+        if (homeAsked_ || !stay) {
+            homeAsked_ = false;
+            return Tap(leave);
+        }
+        return Tap(stay);
+    }
     std::vector<const Tappable*> order;
     // Every page is read: the skip question is answered no.
     order.push_back(screen.Find("CANCEL", "skip_question"));
@@ -428,7 +437,12 @@ Bot::Act Bot::Overlays(const Screen& screen) {
         const std::string home = GameState::getInstance()->GetSystemString("RETURN_TO_TOWN");
         if (!home.empty() && screen.ShowsText(home) && !PartyWorn()) order.push_back(no);
     }
-    // Message boxes and the event prompts.
+    // Message boxes and the event prompts. A box with one answer is the only way on: it is pressed
+    // however often the same box came up on the same screen (going to and fro over a toilet brings
+    // its "nobody needs it" box back each time), so a circle is broken by the presses that led to it.
+    for (const char* key : {"CLOSE", "OK"})
+        if (const Tappable* only = screen.Find(key))
+            if (!screen.Find("NO") && !screen.Find("CANCEL")) return Tap(only);
     for (const char* key : {"CLOSE", "OK", "YES"}) order.push_back(screen.Find(key));
     return Pick(screen, order);
 }

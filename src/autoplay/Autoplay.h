@@ -156,9 +156,9 @@ private:
     int buys_ = 0;
     int floorToday_ = 0;
     int festivalTurn_ = -1;
-    bool battlesClosed_ = false;
+    bool battlesClosed_ = false;  // no longer set: the tower's battles are open (the day's plan reads it)
     std::set<std::pair<int, int>> visited_;  // the cells the hero stood on, on this floor
-    int visitedFloor_ = -1;                  // the tower said its battle screen is not open yet
+    int visitedFloor_ = -1;                  // the floor those cells are of
 
     // ---- the tower and its battles (TowerPlay.cpp) ----
     // What the item and skill menu is opened for.
@@ -188,6 +188,7 @@ private:
     int dither_ = 0;              // moves in a row back to the cell of two moves ago
     std::set<int> refusedGoals_;  // pick-ups of this floor given up after going to and fro
     bool fleeHome_ = false;       // a lost fight was run from: out of the tower
+    bool homeAsked_ = false;      // the bot's own back key asked to leave the tower
     std::map<const Character*, std::pair<uint32_t, int>> beatable_;  // per enemy: the state seen, its grade
     // Town errands (TownPlay.cpp): the day's trainee; the equipment and books handed out through
     // the status screen and the item menu; what a visit downtown buys, makes, upgrades and sells.

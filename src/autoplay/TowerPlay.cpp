@@ -229,7 +229,6 @@ Item* Bot::TowerFood(const Character* member) const {
 Bot::Act Bot::Battle(const Screen& screen) {
     BattleLayer* layer = ShownBattle(screen.scene);
     if (!layer || !layer->GetEnemy()) return Act{};
-    if (const Tappable* ok = screen.Find("OK", "quit_question")) return Tap(ok);
     if (layer->IsFighting()) {
         // The blows fly: once at double speed, then wait.
         if (!layer->IsFastForward() && battleFastTurn_ != frames_ / 600) {
@@ -292,7 +291,23 @@ Bot::Act Bot::Battle(const Screen& screen) {
             }
         }
     }
-    if (!fight) return Wait(kIdleFrames);
+    if (!fight) {
+        // Nobody stands in the fight yet and the choice above was refused (a press the screen
+        // ignored): the others, by how they would fare, so the battle is never left waiting.
+        std::vector<std::pair<int, Character*>> ranked;
+        for (Character* member : party) {
+            const Odds o = PredictFight(*member, enemy);
+            const int score =
+                o.win ? 1000 + o.Margin() : -(o.enemyHpLeft * 100 / (o.enemyHpMax > 0 ? o.enemyHpMax : 1));
+            ranked.emplace_back(score, member);
+        }
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::vector<const Tappable*> order;
+        for (const auto& entry : ranked) order.push_back(screen.Find(IdOf(*entry.second), "party"));
+        Act act = Pick(screen, order);
+        return act.kind != Act::NONE ? act : Wait(kIdleFrames);
+    }
     if (layer->GetFighter() && !PredictFight(*layer->GetFighter(), enemy).win) {
         // A lost fight: run; and out of the tower, where it has a way home, before the enemy
         // strikes again.
@@ -861,6 +876,7 @@ Bot::Act Bot::GoHome(const Screen& screen, const char* why) {
     Act act;
     act.kind = Act::BACK;
     act.key = "back";
+    homeAsked_ = true;
     eng::log("[Autoplay] the party goes home from floor %d: %s", Asset("LAST_FLOOR"), why);
     return act;
 }

@@ -5,13 +5,13 @@
 #include <sstream>
 
 #include "catalog/DungeonData.h"
-#include "catalog/GameSound.h"
 #include "catalog/GameSystem.h"
 #include "catalog/SceneId.h"
 #include "catalog/StageData.h"
 #include "catalog/TipData.h"
 #include "catalog/UnitData.h"
 #include "downtown/DownTownLayer.h"
+#include "dungeon/TowerShorthand.h"
 #include "dungeon/grid/Unit.h"
 #include "engine/core/ActionInstant.h"
 #include "engine/core/ActionInterval.h"
@@ -25,7 +25,6 @@
 #include "engine/render/MenuItem.h"
 #include "engine/render/Sprite.h"
 #include "frame/core/GameState.h"
-#include "frame/text/Hangul.h"
 #include "frame/text/StringUtil.h"
 #include "state/Character.h"
 #include "state/GameData.h"
@@ -45,15 +44,9 @@ bool Challenge::newFloor_ = false;
 Challenge* Challenge::adOwner_ = nullptr;
 
 namespace {
-GameState* State() {
-    return GameState::getInstance();
-}
-std::string Text(const std::string& key) {
-    return State()->GetSystemString(key);
-}
-void Effect(const std::string& key) {
-    GameSound::getInstance()->PlayEffect(key);
-}
+using tower::Effect;
+using tower::State;
+using tower::Text;
 // The red box holds three of one of these.
 const char* const kRedBoxItems[] = {"ITEM2", "ITEM9", "FOOD7"};
 constexpr float kBoardButtonWidth = 200.0f;
@@ -141,7 +134,7 @@ bool Challenge::init() {
 
     BuildChallengeButtons();
     BuildStatusLayer();
-    BuildGoldLine();
+    goldLabel_ = AddCounterLine("GOLD", visibleSize_.height - 140.0f, "gold");
     controlsBuilt_ = true;
     RefreshStatus();
     if (!broken_) {
@@ -218,18 +211,6 @@ void Challenge::BuildStatusLayer() {
     if (statusClose_) {
         statusClose_->setName("close");
         statusClose_->setCallback([this](eng::Ref* sender) { PushStatusClose(sender); });
-    }
-}
-
-void Challenge::BuildGoldLine() {
-    if (!statusNode_) return;
-    const float h = visibleSize_.height;
-    CreateSprite(statusNode_, State()->GetResource("GOLD"), 680.0f, h - 140.0f, 20, -1);
-    goldLabel_ = CreateLabel(statusNode_, "", 720.0f, h - 140.0f, 24, 20, -1);
-    if (goldLabel_) {
-        goldLabel_->setName("gold");
-        goldLabel_->setAnchorPoint(eng::Vec2(0.0f, 0.5f));
-        goldLabel_->setPosition(720.0f, h - 140.0f);
     }
 }
 
@@ -311,18 +292,24 @@ bool Challenge::CheckFog() const {
     return record && record->IsRandom() && floor >= FogStart(floor);
 }
 
+TouchBlockLayer* Challenge::AddBoard(const std::string& name) {
+    TouchBlockLayer* board = TouchBlockLayer::create(eng::Color4B(0, 0, 0, 192));
+    if (!board) return nullptr;
+    board->setName(name);
+    board->setPosition(0.0f, 0.0f);
+    board->setVisible(false);
+    addChild(board, kZBoard);
+    return board;
+}
+
 void Challenge::CreateDownTown() {
     GameData* game = GetGame();
     if (!game || downTownHolder_) return;
     for (const char* sheet : {"CARD_PLIST", "STORY_PLIST", "FOOD_EATING_PLIST"})
         State()->LoadSpriteFrame(State()->GetResourcePath(sheet).c_str());
     game->SetAsset("NATION", DownTownNation(game->GetAsset("LAST_FLOOR")));
-    downTownHolder_ = TouchBlockLayer::create(eng::Color4B(0, 0, 0, 192));
+    downTownHolder_ = AddBoard("downtown_holder");
     if (!downTownHolder_) return;
-    downTownHolder_->setName("downtown_holder");
-    downTownHolder_->setPosition(0.0f, 0.0f);
-    downTownHolder_->setVisible(false);
-    addChild(downTownHolder_, kZBoard);
     downTownBg_ = BgLayer::create();
     if (downTownBg_) {
         downTownBg_->setPosition(0.0f, 0.0f);
@@ -344,12 +331,8 @@ void Challenge::CreateWarpLayer() {
     GameSystem* system = GameState::getSystem();
     if (warpLayer_ || !system) return;
     const float h = visibleSize_.height;
-    warpLayer_ = TouchBlockLayer::create(eng::Color4B(0, 0, 0, 192));
+    warpLayer_ = AddBoard("warp");
     if (!warpLayer_) return;
-    warpLayer_->setName("warp");
-    warpLayer_->setPosition(0.0f, 0.0f);
-    warpLayer_->setVisible(false);
-    addChild(warpLayer_, kZBoard);
     eng::Menu* menu = eng::Menu::create();
     if (!menu) return;
     menu->setPosition(0.0f, 0.0f);
@@ -423,22 +406,11 @@ void Challenge::NextScene() {
 }
 
 void Challenge::CheckObjectPassCore(Unit* object) {
-    // The id is copied first: the tower's rules may remove (and so free) the object.
-    const std::string id = object->GetData()->GetUnitID();
-    if (id != "GOLD") {
+    // A coin is the challenge's own; the rest are the tower's.
+    if (object->GetData()->GetUnitID() == "GOLD")
+        PickUpCounted(object, "GOLD", kGoldPerCoin);
+    else
         Dungeon::CheckObjectPassCore(object);
-        return;
-    }
-    GameData* game = GetGame();
-    if (!game) return;
-    game->AddAsset("GOLD", kGoldPerCoin);
-    RefreshStatus();
-    const eng::Vec2 at = object->getPosition();
-    EraseUnit(object, true);
-    if (eng::Sprite* coin = CreateSprite(this, State()->GetResource("GOLD"), at.x, at.y, 10, -1))
-        coin->runAction(eng::Sequence::create(eng::MoveBy::create(0.2f, eng::Vec2(0.0f, 32.0f)),
-                                              eng::RemoveSelf::create(), nullptr));
-    Effect("GET_ITEM");
 }
 
 void Challenge::CheckObjectCrushCore(Unit* object) {
@@ -537,12 +509,7 @@ void Challenge::GameOver() {
     if (ended_) return;
     ended_ = true;
     deleteSave_ = false;
-    const auto& party = GetParty();
-    const std::string who =
-        !party.empty() && party.front()->GetData() ? party.front()->GetData()->GetName() : "";
-    std::string text = Text("GAME_OVER2");
-    ReplaceString(text, "{WHO}", han_GetNameUr(who));
-    ShowEndBox(text, "game_over");
+    ShowEndBox(LeaderFellText(), "game_over");
     State()->PlayMusic("BGM_GAME_OVER", true);
 }
 

@@ -111,9 +111,10 @@ protected:
     Challenge() = default;
 
 private:
+    // A board over the floor (the downtown, the warp board), hidden until its object is stepped on.
+    TouchBlockLayer* AddBoard(const std::string& name);
     void BuildChallengeButtons();
     void BuildStatusLayer();
-    void BuildGoldLine();
     void ApplyFog();
     void PlaceRandomObjects();
     void RestoreSavedPlace();

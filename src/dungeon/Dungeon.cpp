@@ -15,6 +15,7 @@
 #include "catalog/TipData.h"
 #include "catalog/UnitData.h"
 #include "dungeon/FloorBuilder.h"
+#include "dungeon/TowerShorthand.h"
 #include "dungeon/grid/Unit.h"
 #include "engine/core/ActionInstant.h"
 #include "engine/core/ActionInterval.h"
@@ -58,15 +59,9 @@ constexpr float kEnemyStepSeconds = 0.19f;
 constexpr int kNx[4] = {1, -1, 0, 0};
 constexpr int kNy[4] = {0, 0, 1, -1};
 
-GameState* State() {
-    return GameState::getInstance();
-}
-std::string Text(const std::string& key) {
-    return State()->GetSystemString(key);
-}
-void Effect(const std::string& key) {
-    GameSound::getInstance()->PlayEffect(key);
-}
+using tower::Effect;
+using tower::State;
+using tower::Text;
 
 const std::vector<Character*>& NoParty() {
     static const std::vector<Character*> none;
@@ -243,13 +238,19 @@ void Dungeon::BuildStatusLine() {
         name->setAnchorPoint(eng::Vec2(0.0f, 0.5f));
         name->setPosition(660.0f, h - 20.0f);
     }
-    CreateSprite(statusNode_, State()->GetResource("KEY"), 680.0f, h - 70.0f, 20, -1);
-    keyLabel_ = CreateLabel(statusNode_, "", 720.0f, h - 70.0f, 24, 20, -1);
-    if (keyLabel_) {
-        keyLabel_->setName("key_count");
-        keyLabel_->setAnchorPoint(eng::Vec2(0.0f, 0.5f));
-        keyLabel_->setPosition(720.0f, h - 70.0f);
+    keyLabel_ = AddCounterLine("KEY", h - 70.0f, "key_count");
+}
+
+eng::Label* Dungeon::AddCounterLine(const std::string& asset, float y, const std::string& name) {
+    if (!statusNode_) return nullptr;
+    CreateSprite(statusNode_, State()->GetResource(asset), 680.0f, y, 20, -1);
+    eng::Label* label = CreateLabel(statusNode_, "", 720.0f, y, 24, 20, -1);
+    if (label) {
+        label->setName(name);
+        label->setAnchorPoint(eng::Vec2(0.0f, 0.5f));
+        label->setPosition(720.0f, y);
     }
+    return label;
 }
 
 void Dungeon::BuildButtons() {
@@ -855,6 +856,8 @@ void Dungeon::HeroMoveStart() {
             HeroMoveOne(next.x, next.y);
             return;
         }
+        eng::log("[Dungeon] the walk stops at %d,%d: the next cell %d,%d is taken", hero_->GetMapX(),
+                 hero_->GetMapY(), next.x, next.y);
     }
     ChangeMode(MODE_MAP);
     CheckObjectCrush();
@@ -1135,7 +1138,6 @@ void Dungeon::CheckObjectPass() {
 void Dungeon::CheckObjectPassCore(Unit* object) {
     const std::string& id = object->GetData()->GetUnitID();
     const int type = object->GetData()->GetType();
-    GameData* game = GetGame();
     if (id == "POCKET2" || id == "POCKET" || id == "PICKAX") {
         const std::string item = id == "PICKAX"   ? "ITEM4"
                                  : !stage_        ? std::string()
@@ -1145,14 +1147,7 @@ void Dungeon::CheckObjectPassCore(Unit* object) {
         EraseUnit(object, true);
         Effect("GOOD");
     } else if (id == "KEY") {
-        game->AddAsset("KEY", 1);
-        RefreshStatus();
-        const eng::Vec2 at = object->getPosition();
-        EraseUnit(object, true);
-        if (eng::Sprite* key = CreateSprite(this, State()->GetResource("KEY"), at.x, at.y, 10, -1))
-            key->runAction(eng::Sequence::create(eng::MoveBy::create(0.2f, eng::Vec2(0.0f, 32.0f)),
-                                                 eng::RemoveSelf::create(), nullptr));
-        Effect("GET_ITEM");
+        PickUpCounted(object, "KEY", 1);
     } else if (type == UnitData::TYPE_TRAP) {
         const ResourceData& fire = State()->GetResource("FIRE_EFFECT");
         if (EffectAnimation* effect = EffectAnimation::create(fire.name, 5, 0.05f)) {
@@ -1179,6 +1174,19 @@ void Dungeon::CheckObjectPassCore(Unit* object) {
     } else if (type == UnitData::TYPE_TORNADO) {
         TornadoEvent(object);
     }
+}
+
+void Dungeon::PickUpCounted(Unit* object, const std::string& asset, int amount) {
+    GameData* game = GetGame();
+    if (!game) return;
+    game->AddAsset(asset, amount);
+    RefreshStatus();
+    const eng::Vec2 at = object->getPosition();
+    EraseUnit(object, true);
+    if (eng::Sprite* picture = CreateSprite(this, State()->GetResource(asset), at.x, at.y, 10, -1))
+        picture->runAction(eng::Sequence::create(eng::MoveBy::create(0.2f, eng::Vec2(0.0f, 32.0f)),
+                                                 eng::RemoveSelf::create(), nullptr));
+    Effect("GET_ITEM");
 }
 
 void Dungeon::CheckObjectCrush() {
@@ -1414,18 +1422,20 @@ void Dungeon::NextFloor() {
     NextScene();
 }
 
+std::string Dungeon::LeaderFellText() const {
+    const auto& party = GetParty();
+    const std::string who =
+        !party.empty() && party.front()->GetData() ? party.front()->GetData()->GetName() : "";
+    std::string text = Text("GAME_OVER2");
+    ReplaceString(text, "{WHO}", han_GetNameUr(who));
+    return text;
+}
+
 void Dungeon::GameOver() {
     if (ended_) return;
     ended_ = true;
     GameData* game = GetGame();
-    std::string text = Text("GAME_OVER");
-    if (game && game->GetAsset("STAGE") == 6) {
-        text = Text("GAME_OVER2");
-        const auto& party = GetParty();
-        const std::string who =
-            !party.empty() && party.front()->GetData() ? party.front()->GetData()->GetName() : "";
-        ReplaceString(text, "{WHO}", han_GetNameUr(who));
-    }
+    const std::string text = game && game->GetAsset("STAGE") == 6 ? LeaderFellText() : Text("GAME_OVER");
     auto* box = CustomMessageBox::create(CustomMessageBox::BOX_CLOSE, text, [this](eng::Ref* message) {
         auto* key = dynamic_cast<eng::String*>(message);
         if (key && key->isEqual("CLOSE")) MoveToBackScene();

@@ -140,6 +140,9 @@ public:
     void SetCurrentCharacter(Character* member) override;
     void CheckObjectPass();
     virtual void CheckObjectPassCore(Unit* object);
+    // A counted pick-up (a key, a coin): `amount` more of `asset`, whose picture (the resource of
+    // the same name) hops up from the cell and goes.
+    void PickUpCounted(Unit* object, const std::string& asset, int amount);
     void CheckObjectCrush();
     virtual void CheckObjectCrushCore(Unit* object);
     // One cell towards (dx, dy) by the rules of a tap on that neighbour: the arrow keys and WASD.
@@ -250,10 +253,14 @@ protected:
     void RefuseFloor(const std::string& why);
     // Unit of a party member, or of HERO.
     std::string HeroUnitID() const;
+    // The game-over line that names the fallen leader (the last tower, the challenge).
+    std::string LeaderFellText() const;
     void LoadEnemyCandidates(const DungeonData& record);
     bool CheckMapSize(const eng::TMXTiledMap* map, const std::string& file) const;
     void BuildTileButtons();
     void BuildStatusLine();
+    // A count on the status line: the asset's picture and its number (the label, named `name`).
+    eng::Label* AddCounterLine(const std::string& asset, float y, const std::string& name);
     void BuildButtons();
     void ShowTrapWarning();
     // What the event layer shows ("" once answered).

@@ -6,13 +6,13 @@
 
 #include "catalog/CharacterData.h"
 #include "catalog/DungeonData.h"
-#include "catalog/GameSound.h"
 #include "catalog/GameSystem.h"
 #include "catalog/ItemData.h"
 #include "catalog/SkillData.h"
 #include "catalog/TileData.h"
 #include "catalog/UnitData.h"
 #include "dungeon/Dungeon.h"
+#include "dungeon/TowerShorthand.h"
 #include "dungeon/grid/Unit.h"
 #include "engine/core/ActionInstant.h"
 #include "engine/core/ActionInterval.h"
@@ -48,15 +48,9 @@ constexpr int kNy[4] = {0, 0, 1, -1};
 const eng::Color3B kBlue(0, 0, 255);
 const eng::Color3B kGreen(0, 255, 0);
 
-GameState* State() {
-    return GameState::getInstance();
-}
-std::string Text(const std::string& key) {
-    return State()->GetSystemString(key);
-}
-void Effect(const std::string& key) {
-    GameSound::getInstance()->PlayEffect(key);
-}
+using tower::Effect;
+using tower::State;
+using tower::Text;
 int TileNumber(const std::string& id) {
     GameSystem* system = GameState::getSystem();
     return system ? system->GetTIleNumber(id) : 0;
@@ -127,6 +121,17 @@ void Dungeon::PushPartyPanel(eng::Ref* sender) {
     auto* panel = dynamic_cast<CharacterPanel*>(sender);
     Character* member = panel ? panel->GetCharacter() : nullptr;
     if (!member || ended_) return;
+    // While a battle is up a card chooses who fights, whatever else the floor was doing: a card
+    // that opened the menu there would leave the battle without a way to pick its fighter.
+    if (IsBattleShown() && battleLayer_) {
+        if (mode_ != MODE_BATTLE) {
+            eng::log("[Dungeon] A battle is shown in mode %d; the floor goes back to the battle", mode_);
+            ChangeMode(MODE_BATTLE);
+        }
+        SetCurrentCharacter(member);
+        battleLayer_->SelectHero(member);
+        return;
+    }
     if (mode_ == MODE_MAP) {
         // The tapped member owns the skills the menu shows.
         SetCurrentCharacter(member);

@@ -10,11 +10,10 @@
 #include "challenge/Challenge.h"
 #include "dungeon/grid/Unit.h"
 #include "engine/core/Director.h"
-#include "engine/core/Log.h"
 #include "frame/core/GameState.h"
 #include "state/GameData.h"
 #include "state/Item.h"
-#include "support/GameHarness.h"
+#include "support/HouseAdGame.h"
 #include "system/service/AdServiceHelper.h"
 #include "town/layer/EventLayer.h"
 
@@ -45,29 +44,22 @@ int RewardCount() {
     return n;
 }
 
+using ChallengeRedBox = test::HouseAdGame;
+
 // The red box with the desktop's house cards: placed on every fifth drawn floor while a video is
 // ready, paid after the video, and paid even when the reward and the dismissal arrive together.
-// The ad service starts once per process, so this test lives in a program of its own.
-TEST(ChallengeRedBox, IsPlacedWhileAVideoIsReadyAndPaysAfterTheVideo) {
-    eng::Log::SetQuiet(true);
-    test::GameHarness::Options o;
-    o.houseAds = true;
-    test::GameHarness game(o);
-    ASSERT_TRUE(game.ok());
-    ASSERT_TRUE(game.WaitForScene("0"));
-    game.Seconds(1.0f);
-    ASSERT_TRUE(State()->IsRewardedVideoReady());
+TEST_F(ChallengeRedBox, IsPlacedWhileAVideoIsReadyAndPaysAfterTheVideo) {
     State()->CreateGame();
     Game()->NewChallenge(GameState::getSystem()->FindCharacterData("HERO"));
     auto open = [&](int floor) -> Challenge* {
         Game()->SetAsset("LAST_FLOOR", floor);
-        eng::Scene* before = game.Running();
+        eng::Scene* before = game->Running();
         srand(3);
         if (!State()->NextScene(14)) return nullptr;
-        for (int i = 0; i < 120 && game.Running() == before; ++i) game.Frames(1);
-        if (!game.WaitForScene("14")) return nullptr;
-        game.Frames(2);
-        return dynamic_cast<Challenge*>(game.Find("challenge"));
+        for (int i = 0; i < 120 && game->Running() == before; ++i) game->Frames(1);
+        if (!game->WaitForScene("14")) return nullptr;
+        game->Frames(2);
+        return dynamic_cast<Challenge*>(game->Find("challenge"));
     };
     for (int floor : {6, 5}) {
         Challenge* c = open(floor);
@@ -85,16 +77,16 @@ TEST(ChallengeRedBox, IsPlacedWhileAVideoIsReadyAndPaysAfterTheVideo) {
     const std::string question = c->GetEventLayer()->GetDetail();
     EXPECT_NE(question.find(GameState::getSystem()->FindItemData("ITEM9")->GetName()), std::string::npos);
     const int before = RewardCount();
-    ASSERT_TRUE(game.Tap("challenge/event/YES"));
-    game.Frames(2);
+    ASSERT_TRUE(game->Tap("challenge/event/YES"));
+    game->Frames(2);
     EXPECT_TRUE(Objects(c, "RED_BOX").empty());
-    ASSERT_NE(game.Find("house_ad"), nullptr);
+    ASSERT_NE(game->Find("house_ad"), nullptr);
     // The question stays open behind the video until its reward replaces it.
     EXPECT_TRUE(c->IsEventShown());
     EXPECT_EQ(c->GetEventID(), "RED_BOX");
-    game.Seconds(5.2f);
-    ASSERT_TRUE(game.Tap("house_ad/close"));
-    game.Frames(3);
+    game->Seconds(5.2f);
+    ASSERT_TRUE(game->Tap("house_ad/close"));
+    game->Frames(3);
     EXPECT_EQ(RewardCount(), before + 3);
     EXPECT_EQ(c->GetEventID(), "GET_ITEM");
     EXPECT_EQ(c->GetPendingAdResult(), 0);
@@ -102,34 +94,33 @@ TEST(ChallengeRedBox, IsPlacedWhileAVideoIsReadyAndPaysAfterTheVideo) {
     // A reward and the dismissal before the next frame: each call keeps its own type.
     c->doAdsNotification(AdServiceHelper::CALLBACK_REWARD_EARNED);
     c->doAdsNotification(AdServiceHelper::CALLBACK_REWARDED_DISMISSED);
-    game.Frames(2);
+    game->Frames(2);
     EXPECT_EQ(RewardCount(), before + 6);
     // A dismissal alone, or a video that cannot start, gives nothing.
     c->doAdsNotification(AdServiceHelper::CALLBACK_REWARDED_DISMISSED);
-    game.Frames(2);
+    game->Frames(2);
     EXPECT_EQ(RewardCount(), before + 6);
     ASSERT_FALSE(State()->IsRewardedVideoReady());  // the next card is still loading
     c->ShowAd();
-    game.Frames(2);
+    game->Frames(2);
     EXPECT_EQ(RewardCount(), before + 6);
 
     // A question left open after a video that paid nothing: YES asks for the video again (the box
     // is gone; the next card is not ready, so a warning) and the question stays; NO closes it.
-    ASSERT_TRUE(game.Tap("challenge/event/OK"));
-    game.Frames(2);
+    ASSERT_TRUE(game->Tap("challenge/event/OK"));
+    game->Frames(2);
     c->ShowEvent("RED_BOX", question, Dungeon::EVENT_YES_NO_AD);
-    ASSERT_TRUE(game.Tap("challenge/event/YES"));
-    game.Frames(2);
-    EXPECT_NE(game.Find("challenge/warning"), nullptr);
+    ASSERT_TRUE(game->Tap("challenge/event/YES"));
+    game->Frames(2);
+    EXPECT_NE(game->Find("challenge/warning"), nullptr);
     EXPECT_TRUE(c->IsEventShown());
     EXPECT_EQ(c->GetEventID(), "RED_BOX");
     EXPECT_EQ(RewardCount(), before + 6);
-    ASSERT_TRUE(game.Tap("challenge/warning/CLOSE"));
-    game.Frames(2);
-    ASSERT_TRUE(game.Tap("challenge/event/NO"));
-    game.Frames(2);
+    ASSERT_TRUE(game->Tap("challenge/warning/CLOSE"));
+    game->Frames(2);
+    ASSERT_TRUE(game->Tap("challenge/event/NO"));
+    game->Frames(2);
     EXPECT_FALSE(c->IsEventShown());
-    eng::Log::SetQuiet(false);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "TowerFixture.h"
 #include "catalog/GameSetting.h"
 #include "catalog/TileData.h"
+#include "dungeon/battle/BattleLayer.h"
 #include "dungeon/grid/BattleMap.h"
 #include "engine/core/String.h"
 #include "engine/tilemap/TMXLayer.h"
@@ -228,6 +229,26 @@ TEST_F(Tower, AnEnemyNextToTheHeroShowsRedAndTappingItStartsTheBattle) {
     EXPECT_TRUE(d->IsBattleShown());
     EXPECT_EQ(d->GetMode(), Dungeon::MODE_BATTLE);
     EXPECT_EQ(Objects("ENEMY"), 1);
+}
+
+// Whatever the floor's mode says, a member's card chooses the fighter while a battle is up (a card
+// that opened the skill menu there left the war's battle without a way to pick who fights).
+TEST_F(Tower, ACardChoosesTheFighterWhileABattleIsUp) {
+    Boot();
+    Party({"HERO", "SON"});
+    Dungeon* d = Open(8, FixedFloor({"SE...T"}));
+    ASSERT_NE(d, nullptr);
+    game->Tap(Cell(1, 0));
+    ASSERT_TRUE(d->IsBattleShown());
+    ASSERT_TRUE(game->Tap("dungeon/party/SON"));
+    ASSERT_NE(d->GetBattleLayer()->GetFighter(), nullptr);
+    EXPECT_EQ(d->GetBattleLayer()->GetFighter()->GetData()->GetID(), "SON");
+    d->ChangeMode(Dungeon::MODE_MAP);  // the floor's mode lost under the battle
+    ASSERT_TRUE(game->Tap("dungeon/party/HERO"));
+    game->Frames(2);
+    EXPECT_EQ(d->GetMode(), Dungeon::MODE_BATTLE);
+    EXPECT_EQ(d->GetMenuLayer()->GetMode(), MenuLayer::MODE_CLOSED);
+    EXPECT_EQ(d->GetBattleLayer()->GetFighter()->GetData()->GetID(), "HERO");
 }
 
 TEST_F(Tower, AnEnemyBesideTheHeroesNewCellStepsOntoIt) {
