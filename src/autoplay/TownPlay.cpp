@@ -550,8 +550,10 @@ std::string Bot::ChoosePlan(const Screen& screen) {
         plans.push_back("FESTIVAL");
     if (hero->GetHp() < 40 || tired * 2 > total) plans.push_back("REST");
     // The tower at most every tenth day, on a day the hero is fresh (the day after a rest), so it
-    // costs no rest of its own.
-    if (turn >= 6 && turn - towerTurn_ >= 10 && HpPercent(*hero) >= 80) plans.push_back("TOWER");
+    // costs no rest of its own; not in the last month, whose elixirs are kept for the last tower (a
+    // climb there on day 170 once drank 25 potions).
+    if (turn >= 6 && turn < kLastMonth && turn - towerTurn_ >= 10 && HpPercent(*hero) >= 80)
+        plans.push_back("TOWER");
     // Downtown for a book, a weapon or armour within three days; for upgrades and supplies every
     // tenth day, every fourth in the last month (its shop sells four elixirs a visit).
     const Shopping now = PlanShopping(*game, gold);
