@@ -157,7 +157,6 @@ private:
     int buys_ = 0;
     int floorToday_ = 0;
     int festivalTurn_ = -1;
-    bool battlesClosed_ = false;  // no longer set: the tower's battles are open (the day's plan reads it)
     std::set<std::pair<int, int>> visited_;  // the cells the hero stood on, on this floor
     int visitedFloor_ = -1;                  // the floor those cells are of
 
@@ -175,7 +174,8 @@ private:
     Act GoHome(const Screen& screen, const char* why);
     Act WayRefused(const Screen& screen, const Figure& goal, bool canHome);
     Act FinalAnswer(const Screen& screen);
-    bool PlanTowerTask(Dungeon* dungeon, bool beforeBoss);
+    // need: the share of HP (percent) each member should have before the next step, at least.
+    bool PlanTowerTask(Dungeon* dungeon, bool beforeBoss, int need = 0);
     Item* TowerFood(const Character* member) const;
     TowerTask task_;
     bool taskApplied_ = false;

@@ -1,5 +1,6 @@
 #include "autoplay/BattleSense.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "dungeon/battle/BattleRules.h"
@@ -55,6 +56,13 @@ Character* BestFighter(const std::vector<Character*>& party, const Character& en
     }
     if (odds) *odds = bestOdds;
     return best;
+}
+
+int HpToWin(const Character& fighter, const Character& enemy) {
+    const Odds odds = PredictFight(fighter, enemy, true);
+    if (!odds.win) return 101;
+    const int lost = std::max(odds.hpMax - odds.hpLeft, 0);
+    return std::min(100, (lost * 100 + odds.hpMax - 1) / odds.hpMax);
 }
 
 bool Beatable(const std::vector<Character*>& party, const Character& enemy, int margin) {

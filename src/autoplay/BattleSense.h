@@ -27,6 +27,11 @@ Odds PredictFight(const Character& fighter, const Character& enemy, bool fullHp 
 Character* BestFighter(const std::vector<Character*>& party, const Character& enemy, Odds* odds = nullptr,
                        bool fullHp = false);
 
+// The share of its HP (in percent) the fighter needs when the fight begins to beat the enemy, as
+// foreseen from its full HP: the blows it takes do not depend on the HP it starts with. 101 when it
+// loses even at full HP.
+int HpToWin(const Character& fighter, const Character& enemy);
+
 // Whether the fight is worth taking: won with at least `margin` percent of the fighter's HP left.
 bool Beatable(const std::vector<Character*>& party, const Character& enemy, int margin);
 

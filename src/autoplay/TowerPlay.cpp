@@ -17,6 +17,7 @@
 #include "catalog/StageData.h"
 #include "dungeon/Dungeon.h"
 #include "dungeon/battle/BattleLayer.h"
+#include "dungeon/grid/Unit.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -74,6 +75,31 @@ bool IsBoss(const std::string& id) {
     return id == "TOMAS" || id == "GRANDMA" || id == "DEVIL" || id == "DEVIL2";
 }
 
+// The HP share (percent) with which the party's best member beats the enemy, with a little to
+// spare (100 when only a full HP does); 0 when nobody beats it at all (it is walked around, and
+// potions are not spent on it).
+int NeedToWin(const std::vector<Character*>& party, const Character& enemy) {
+    int need = 101;
+    for (const Character* member : party)
+        if (member && member->GetHp() > 0) need = std::min(need, HpToWin(*member, enemy));
+    return need > 100 ? 0 : std::min(need + 5, 100);
+}
+
+// The steps (as the crow walks) from the hero to the nearest toilet shown on the floor.
+int ToiletDistance(Dungeon* dungeon) {
+    Unit* hero = dungeon ? dungeon->GetHero() : nullptr;
+    eng::Node* objects = dungeon ? dungeon->GetObjectNode() : nullptr;
+    int best = kInf;
+    if (!hero || !objects) return best;
+    for (eng::Node* child : objects->getChildren()) {
+        auto* unit = dynamic_cast<Unit*>(child);
+        if (!unit || !unit->isVisible() || !unit->GetData() || unit->GetData()->GetUnitID() != "TOILET")
+            continue;
+        best = std::min(
+            best, std::abs(unit->GetMapX() - hero->GetMapX()) + std::abs(unit->GetMapY() - hero->GetMapY()));
+    }
+    return best;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- the party's state
@@ -217,9 +243,11 @@ Bot::Act Bot::Battle(const Screen& screen) {
             if (act.kind != Act::NONE && !Tried(screen, act.key)) return act;
         }
         if (!Tried(screen, fight->path))
-            eng::log("[Autoplay] battle with %s: %s fights on, though it would lose",
-                     enemy.GetData() ? enemy.GetData()->GetID().c_str() : "?",
-                     IdOf(*layer->GetFighter()).c_str());
+            eng::log(
+                "[Autoplay] battle with %s (level %d) on floor %d: %s fights on at %d %% HP, though it "
+                "would lose",
+                enemy.GetData() ? enemy.GetData()->GetID().c_str() : "?", enemy.GetLevel(),
+                Asset("LAST_FLOOR"), IdOf(*layer->GetFighter()).c_str(), HpPercent(*layer->GetFighter()));
     }
     return Tap(fight);
 }
@@ -228,14 +256,17 @@ Bot::Act Bot::Battle(const Screen& screen) {
 
 // Chooses what the party needs from the item menu now: food for a hungry member, healing for a
 // hurt one. Answers false when nothing is needed (or nothing can be had).
-bool Bot::PlanTowerTask(Dungeon* dungeon, bool beforeBoss) {
+bool Bot::PlanTowerTask(Dungeon* dungeon, bool beforeBoss, int need) {
     GameData* game = Game();
     if (!game) return false;
     const bool last = Asset("STAGE") == kLastStage;
+    // In the last tower a meal's upset belly ends the climb unless a toilet is reached in time, and
+    // most floors have none: with a toilet near, the climber eats early, so the chance falls there.
+    const int eatBelow = last ? (ToiletDistance(dungeon) <= 8 ? 60 : 35) : 30;
     for (Character* member : dungeon->GetParty()) {
         const int full = member->GetData() ? member->GetData()->GetSatietyMax() : 0;
         if (full <= 0 || member->IsDung()) continue;
-        if (member->GetSatiety() * 100 < full * (last ? 35 : 30)) {
+        if (member->GetSatiety() * 100 < full * eatBelow) {
             if (Item* food = TowerFood(member)) {
                 task_ = {TowerTask::EAT, IdOf(*member), food->GetData()->GetID(), "", 0, 0};
                 return true;
@@ -243,10 +274,10 @@ bool Bot::PlanTowerTask(Dungeon* dungeon, bool beforeBoss) {
         }
     }
     // The last tower's potions are many and its fights hard: its climber keeps near full HP.
-    const int want = beforeBoss ? 90 : last ? 75 : 45;
+    const int want = std::max(beforeBoss ? 90 : last ? 75 : 45, need);
     for (Character* member : dungeon->GetParty()) {
         if (HpPercent(*member) >= want) continue;
-        const int missing = member->GetHpMax() - member->GetHp();
+        int missing = member->GetHpMax() - member->GetHp();
         // A healer's skill first: it costs only SP.
         for (Character* caster : dungeon->GetParty()) {
             const Skill* heal = caster->GetSkill("HEAL_MAGIC");
@@ -256,7 +287,9 @@ bool Bot::PlanTowerTask(Dungeon* dungeon, bool beforeBoss) {
             task_ = {TowerTask::HEAL_SKILL, IdOf(*member), "HEAL_MAGIC", IdOf(*caster), 0, 0};
             return true;
         }
-        // The smallest potion that covers what is missing, else the largest.
+        // The smallest potion that covers what is missing, else the largest. In the last tower, where
+        // every point of healing counts, what is missing is only what lies below the wanted share.
+        if (last) missing = std::max(member->GetHpMax() * want / 100 - member->GetHp(), 1);
         Item* chosen = nullptr;
         for (const auto& owned : game->GetItemList()) {
             Item* item = owned.get();
@@ -385,17 +418,42 @@ Bot::Act Bot::Tower(const Screen& screen) {
         // forgotten.
         taken_.clear();
         ignored_.clear();
+        if (last) {
+            // The climber's state on each floor of the last tower: what a fall is read from.
+            int potions = 0, heal = 0, food = 0;
+            if (GameData* game = Game())
+                for (const auto& item : game->GetItemList()) {
+                    const ItemData* d = item ? item->GetData() : nullptr;
+                    if (!d) continue;
+                    if (d->GetType() == ItemData::TYPE_ITEM && d->GetSkill() == "HEAL_MAGIC") {
+                        potions += item->GetCount();
+                        heal += item->GetCount() * d->GetPoint1();
+                    }
+                    if (d->GetType() == ItemData::TYPE_FOOD) food += item->GetCount();
+                }
+            for (Character* member : party)
+                eng::log(
+                    "[Autoplay] last tower floor %d: %s level %d, HP %d/%d, satiety %d, dung %d; %d potions "
+                    "(%d HP), %d meals",
+                    Asset("LAST_FLOOR"), IdOf(*member).c_str(), member->GetLevel(), member->GetHp(),
+                    member->GetHpMax(), member->GetSatiety(), member->GetDung(), potions, heal, food);
+        }
     }
     visited_.insert({f.hx, f.hy});
 
     // Food and healing first.
     bool bossNear = false;
+    // The last tower's climber keeps the HP it needs to beat every enemy that may reach it: its
+    // enemies follow it, and its red gargoyles leave it a third of its HP from full, so 75 % is not
+    // enough there. (No healing is lost by drinking early: HP is not restored on the way up.)
+    int need = 0;
     for (const Figure& fig : f.figures) {
         const int d = std::abs(fig.x - f.hx) + std::abs(fig.y - f.hy);
         // Next to a boss, or in the last tower with an enemy closing in: to full strength first.
         if (fig.enemy && ((IsBoss(fig.id) && d <= 1) || (last && fig.moves && d <= 3))) bossNear = true;
+        if (last && fig.enemy && (fig.moves || d <= 1)) need = std::max(need, NeedToWin(party, *fig.enemy));
     }
-    if (PlanTowerTask(dungeon, bossNear)) {
+    if (PlanTowerTask(dungeon, bossNear, need)) {
         eng::log("[Autoplay] tower menu for %s: %s (%s)", task_.member.c_str(), task_.item.c_str(),
                  task_.kind == TowerTask::EAT ? "hungry" : "hurt");
         const Tappable* open = task_.kind == TowerTask::HEAL_SKILL ? screen.Find(task_.caster, "party")
@@ -442,11 +500,7 @@ Bot::Act Bot::Tower(const Screen& screen) {
     const Figure* stair = nullptr;
     // Keys are worth a walk while locks (doors or boxes) outnumber them.
     int locks = 0;
-    bool hunted = false;
-    for (const Figure& fig : f.figures) {
-        locks += fig.id == "LOCK" || fig.id == "LOCK_BOX";
-        hunted = hunted || (fig.enemy && fig.moves && grade[fig.enemy] == 0);
-    }
+    for (const Figure& fig : f.figures) locks += fig.id == "LOCK" || fig.id == "LOCK_BOX";
     for (const Figure& fig : f.figures) {
         const int d = reach(fig);
         if (d >= kInf) continue;
@@ -460,8 +514,9 @@ Bot::Act Bot::Tower(const Screen& screen) {
         } else if (fig.id == "TREASURE" || fig.id == "POCKET2" || fig.id == "POCKET" || fig.id == "PICKAX" ||
                    (fig.id == "KEY" && keys < locks) || (fig.id == "LOCK_BOX" && keys > 0)) {
             score = d + (weak ? 30 : 0);
-            // With an enemy it would lose to about, the last tower's climber takes only what is near.
-            if (last && hunted && d > 4) score += 30;
+            // The last tower's climber takes only what is near: its enemies follow him, so a walk
+            // across the floor for a pouch (an elixir one time in five) costs fights.
+            if (last && d > 4) score += 30;
         } else if (fig.enemy && IsBoss(fig.id) && (last || grade[fig.enemy] > 0)) {
             score = d;
         } else if (fig.enemy && war) {
@@ -515,7 +570,7 @@ Bot::Act Bot::Tower(const Screen& screen) {
         switch (plan.how[i]) {
             case Step::FIGHT:
                 // A fight it goes to: at full strength, when a potion or a healer can give it.
-                if (PlanTowerTask(dungeon, true) && task_.kind != TowerTask::EAT) {
+                if (PlanTowerTask(dungeon, true, last ? need : 0) && task_.kind != TowerTask::EAT) {
                     eng::log("[Autoplay] tower menu for %s: %s (before a fight)", task_.member.c_str(),
                              task_.item.c_str());
                     const Tappable* menu = task_.kind == TowerTask::HEAL_SKILL
@@ -551,7 +606,7 @@ Bot::Act Bot::Tower(const Screen& screen) {
     // Walk: one cell at a time while an enemy it would lose to is about, else a few cells on.
     const bool careful = Careful(f, path, open, danger, grade);
     // The last tower: into an enemy's reach only at full strength.
-    if (last && careful && !path.empty() && danger[path[0]] > 0 && PlanTowerTask(dungeon, true) &&
+    if (last && careful && !path.empty() && danger[path[0]] > 0 && PlanTowerTask(dungeon, true, need) &&
         task_.kind != TowerTask::EAT) {
         eng::log("[Autoplay] tower menu for %s: %s (before an enemy's reach)", task_.member.c_str(),
                  task_.item.c_str());

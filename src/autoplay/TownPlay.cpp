@@ -26,6 +26,7 @@
 #include "state/GameData.h"
 #include "state/Item.h"
 #include "state/Skill.h"
+#include "town/layer/MenuLayer.h"
 
 namespace autoplay {
 
@@ -34,7 +35,17 @@ namespace {
 constexpr int kReserve = 150;      // gold kept back on every visit downtown
 constexpr int kErrandTapCap = 60;  // presses one day's errands may take
 constexpr int kShopPageCap = 4;    // pages turned looking for one list's wants
+constexpr int kLastMonth = 150;    // the last nation's first day: its shop is the last before the last tower
+constexpr int kLastClimbHealing = 10000;  // the HP of the potions carried into the last tower
+constexpr int kLastSaving = 172;          // until this day gold is put by for the hero's last book
 const char* const kHeroSkills[] = {"SPEAR", "TALENT_SPEAR", "KNOW_SPEAR"};
+// The last tower's gargoyles endure the spear (they take a fifth of it), so the hero's first skill,
+// the sword, strikes them: its knowledge doubles it (a hero of level 50 who knows the sword leaves a
+// red gargoyle of floor 19 with 57 % of his HP, one of 55 who does not with 30 %). His five skill
+// places are full by then; the feeling for traps (which only counts a floor's traps) is forgotten
+// for it.
+const char* const kHeroSecond = "KNOW_SWORD";
+const char* const kHeroSpare = "FEEL_TRAP";
 
 // The text a player reads on a list row: its name label.
 std::string RowText(const Tappable* row) {
@@ -45,6 +56,36 @@ std::string RowText(const Tappable* row) {
 
 GameSystem* Catalog() {
     return GameState::getInstance()->getSystem();
+}
+
+// Whether the hero still wants the sword's knowledge (and has or can make the room for it).
+bool WantsSecond(const Character& hero) {
+    return hero.HasSkill("SWORD") && !hero.HasSkill(kHeroSecond) && hero.HasSkill(kHeroSkills[2]) &&
+           (!hero.IsSkillFull() || hero.HasSkill(kHeroSpare));
+}
+
+// A piece of the pocket that makes a member forget a skill.
+Item* ForgetItem(GameData& game) {
+    for (const auto& item : game.GetItemList()) {
+        const ItemData* kind = item ? item->GetData() : nullptr;
+        if (kind && kind->GetType() == ItemData::TYPE_ITEM && kind->IsEnableTown() &&
+            (kind->GetSkill() == "FORGET" || kind->GetSkill() == "FORGET_PLUS"))
+            return item.get();
+    }
+    return nullptr;
+}
+
+// The menu panel shown on this screen, if any.
+const MenuLayer* ShownMenu(eng::Node* root) {
+    std::vector<eng::Node*> stack{root};
+    while (!stack.empty()) {
+        eng::Node* node = stack.back();
+        stack.pop_back();
+        if (!node || !node->isVisible()) continue;
+        if (auto* menu = dynamic_cast<const MenuLayer*>(node)) return menu;
+        for (eng::Node* child : node->getChildren()) stack.push_back(child);
+    }
+    return nullptr;
 }
 
 // The power a member's skill brings to a blow, without weapons (Character::GetPower's first step).
@@ -131,6 +172,7 @@ bool WantsBook(const Character& member, bool hero, const std::string& skill) {
     if (!data) return false;
     if (const Skill* own = member.GetSkill(skill)) return data->IsExistLevel() && own;
     if (member.IsSkillFull()) return false;
+    if (skill == kHeroSecond) return hero && WantsSecond(member);
     if (hero)
         return std::find(std::begin(kHeroSkills), std::end(kHeroSkills), skill) != std::end(kHeroSkills);
     const bool related = data->GetType() == SkillData::TYPE_TALENT || data->GetType() == SkillData::TYPE_KNOW;
@@ -153,11 +195,21 @@ BookUse NextBook(GameData& game) {
     return {};
 }
 
+// The piece that makes the hero forget his feeling for traps: when he holds the sword's knowledge
+// and has no room to read it.
+Item* NextForget(GameData& game) {
+    Character* hero = game.GetMe();
+    const ItemData* book = Catalog()->FindItemData(std::string("BOOK_") + kHeroSecond);
+    if (!hero || !book || !hero->IsSkillFull() || !WantsSecond(*hero) || !game.FindItem(book)) return nullptr;
+    return ForgetItem(game);
+}
+
 // Whether an unequipped piece would make nobody stronger, or a book nobody should read (so it
 // may be sold).
 bool Useless(GameData& game, const Item& piece) {
     const ItemData* kind = piece.GetData();
     if (kind && kind->GetType() == ItemData::TYPE_BOOK) {
+        if (kind->GetSkill() == kHeroSecond && game.GetMe() && WantsSecond(*game.GetMe())) return false;
         for (auto& member : game.GetFamily())
             if (WantsBook(*member, member.get() == game.GetMe(), kind->GetSkill())) return false;
         return true;
@@ -233,6 +285,28 @@ Shopping PlanShopping(GameData& game, int gold) {
         if (bookstore.count(book) && buy(bookstore, plan.books, book, 1)) plan.valuable = plan.key = true;
         break;
     }
+    // Then the sword's knowledge, and what makes the room for it.
+    if (const ItemData* book = Catalog()->FindItemData(std::string("BOOK_") + kHeroSecond);
+        book && WantsSecond(*hero) && !Owned(game, book) && bookstore.count(book->GetID())) {
+        std::string forget;
+        if (hero->IsSkillFull() && !ForgetItem(game))
+            for (const auto& [id, count] : stock) {
+                const ItemData* kind = Catalog()->FindItemData(id);
+                if (kind && count > 0 && kind->GetSkill() == "FORGET" && kind->IsEnableTown()) forget = id;
+            }
+        const ItemData* forgetKind = forget.empty() ? nullptr : Catalog()->FindItemData(forget);
+        const bool room = !hero->IsSkillFull() || ForgetItem(game) || forgetKind;
+        const int price = book->GetPrice() + (forgetKind ? forgetKind->GetPrice() : 0);
+        if (room && price <= budget) {
+            buy(bookstore, plan.books, book->GetID(), 1);
+            if (forgetKind) buy(stock, plan.shop, forget, 1);
+            plan.valuable = plan.key = true;
+        } else if (room && turn < kLastSaving) {
+            // Beyond the purse: the gold is put by for it (a few days' work) rather than spent on
+            // the elixirs, which the days after still buy.
+            budget -= price;
+        }
+    }
     // Weapons and armour of the shop that beat what the hero carries and owns (what he leaves
     // goes to the others through the status screen).
     std::vector<Character*> fighters{hero};
@@ -261,14 +335,18 @@ Shopping PlanShopping(GameData& game, int gold) {
         }
         if (!armor.empty() && buy(stock, plan.shop, armor, 1)) plan.valuable = plan.key = true;
     }
-    // Potions and food: more as the days go on, enough for the last tower at the end.
-    const auto stockUp = [&](ItemData::Type type, bool healing, int target) {
+    // Potions and food: more as the days go on, enough for the last tower at the end. The target
+    // counts pieces, or with `byPoints` the HP the potions heal.
+    const auto stockUp = [&](ItemData::Type type, bool healing, int target, bool byPoints) {
+        const auto worth = [&](const ItemData* kind) {
+            return byPoints ? std::max(kind->GetPoint1(), 1) : 1;
+        };
         int have = 0;
         for (const auto& item : game.GetItemList()) {
             const ItemData* kind = item->GetData();
             if (!kind || kind->GetType() != type) continue;
             if (healing && kind->GetSkill() != "HEAL_MAGIC") continue;
-            have += item->GetCount();
+            have += item->GetCount() * worth(kind);
         }
         // The strongest potions first; the foods that fill most for their chance of an upset belly
         // (a full belly of dung ends the last tower, which has no way home), as many kinds as it
@@ -287,17 +365,25 @@ Shopping PlanShopping(GameData& game, int gold) {
         for (const auto& [point, id] : kinds) {
             if (need <= 0) break;
             const ItemData* kind = Catalog()->FindItemData(id);
-            plan.supplies += kind->GetPrice() * std::min(need, stock[id]);
-            for (int n = std::min(need, stock[id]); n > 0; --n)
+            const int units = std::min((need + worth(kind) - 1) / worth(kind), stock[id]);
+            plan.supplies += kind->GetPrice() * units;
+            for (int n = units; n > 0; --n)
                 if (buy(stock, plan.shop, id, n)) {
                     if (n >= 3) plan.valuable = true;
-                    need -= n;
+                    need -= n * worth(kind);
                     break;
                 }
         }
     };
-    stockUp(ItemData::TYPE_ITEM, true, std::min(4 + turn / 15, 14));
-    stockUp(ItemData::TYPE_FOOD, false, std::min(4 + turn / 12, 18));
+    // The last tower is climbed alone and has no way home: its red gargoyles cost the climber up to
+    // two thirds of his HP a fight, and the fourteen potions of the plan before (most of them the
+    // 150-HP kind) healed about four times his HP. In the last nation's month the potions are
+    // counted by the HP they heal, and its elixirs are bought towards 10,000.
+    if (turn >= kLastMonth)
+        stockUp(ItemData::TYPE_ITEM, true, kLastClimbHealing, true);
+    else
+        stockUp(ItemData::TYPE_ITEM, true, std::min(4 + turn / 15, 14), false);
+    stockUp(ItemData::TYPE_FOOD, false, std::min(4 + turn / 12, 18), false);
     // Cheap materials of the hero's kind of weapon are kept in stock: a later nation may sell the
     // weapon but not all it takes to upgrade it.
     const Item* spear = hero->GetEquipedWeapon();
@@ -456,26 +542,24 @@ std::string Bot::ChoosePlan(const Screen& screen) {
         if (HpPercent(*member) < 50) ++tired;
     }
     std::vector<std::string> plans;
-    // The battle festival and the war are fought in the tower: without its battle screen they
-    // cannot be won or left, so they wait until it opens.
-    const int nation = game->GetAsset("NATION");
-    const bool fought = nation == 2 || nation == 4;
-    if (screen.Find("FESTIVAL", "main") && festivalTurn_ != turn && !(fought && battlesClosed_))
-        plans.push_back("FESTIVAL");
+    if (screen.Find("FESTIVAL", "main") && festivalTurn_ != turn) plans.push_back("FESTIVAL");
     if (hero->GetHp() < 40 || tired * 2 > total) plans.push_back("REST");
     // The tower at most every tenth day, on a day the hero is fresh (the day after a rest), so it
-    // costs no rest of its own.
-    if (turn >= 6 && turn - towerTurn_ >= 10 && HpPercent(*hero) >= 80) plans.push_back("TOWER");
+    // costs no rest of its own; not in the last month, whose elixirs are kept for the last tower (a
+    // climb there on day 170 once drank 25 potions).
+    if (turn >= 6 && turn < kLastMonth && turn - towerTurn_ >= 10 && HpPercent(*hero) >= 80)
+        plans.push_back("TOWER");
     // Downtown for a book, a weapon or armour within three days; for upgrades and supplies every
-    // tenth day.
+    // tenth day, every fourth in the last month (its shop sells four elixirs a visit).
     const Shopping now = PlanShopping(*game, gold);
     const Shopping wish = PlanShopping(*game, 1 << 30);
-    if ((now.key && turn - lastDowntown_ >= 3) || (now.valuable && turn - lastDowntown_ >= 10))
+    if ((now.key && turn - lastDowntown_ >= 3) ||
+        (now.valuable && turn - lastDowntown_ >= (turn >= kLastMonth ? 4 : 10)))
         plans.push_back("TOWN");
     // Work for what the purse cannot pay yet: the hero's books and gear, and the last tower's
     // supplies in the last month.
     if (gold < 400 || (wish.key && !now.key && turn % 3 == 0) ||
-        (turn >= 150 && wish.supplies > gold && turn % 2 == 0))
+        (turn >= kLastMonth && wish.supplies > gold && turn % 2 == 0))
         plans.push_back("ALBA");
     if (turn % 30 == 5) plans.push_back("STUDY");
     plans.push_back("TRAINING");
@@ -575,7 +659,7 @@ Bot::Act Bot::MainMenuErrand(const Screen& screen) {
         errandMember_.clear();
         return Pick(screen, {screen.Find("STATUS", "main")});
     }
-    if (!bookDone_ && NextBook(*game).book) {
+    if (!bookDone_ && (NextBook(*game).book || NextForget(*game))) {
         errand_ = "book";
         errandItem_.clear();
         shopPages_ = 0;
@@ -624,11 +708,32 @@ Bot::Act Bot::StatusErrand(const Screen& screen) {
 Bot::Act Bot::BookErrand(const Screen& screen) {
     GameData* game = Game();
     const BookUse next = game ? NextBook(*game) : BookUse{};
+    // Before a book, the piece that makes the room for one: its row, the hero's card, the skill's row
+    // (the question after it is answered yes with the other prompts).
+    Item* forget = game ? NextForget(*game) : nullptr;
     const bool over = ++errandTaps_ > kErrandTapCap;
     const Tappable* close = screen.Find("close", "item_menu");
     const Tappable* cancel = screen.Find("cancel", "item_menu");
+    const MenuLayer* menu = ShownMenu(screen.scene);
+    if (menu && menu->GetMode() == MenuLayer::MODE_FORGET_SKILL) {
+        if (!over && forget)
+            for (const Tappable* row : screen.FindPrefix("row", "item_menu")) {
+                const auto* skill = static_cast<const Skill*>(row->node->getUserData());
+                if (skill && skill->GetData() && skill->GetData()->GetID() == kHeroSpare &&
+                    !Tried(screen, row->path)) {
+                    eng::log("[Autoplay] HERO forgets %s to read %s", kHeroSpare, kHeroSecond);
+                    return Tap(row);
+                }
+            }
+        errandItem_.clear();
+        bookDone_ = true;
+        return Pick(screen, {close, cancel});
+    }
     if (cancel) {
-        // Choosing the reader.
+        // Choosing the reader (or the one who forgets).
+        if (!over && forget && game->GetMe() && forget->GetData() &&
+            forget->GetData()->GetID() == errandItem_)
+            if (const Tappable* card = screen.Find(IdOf(*game->GetMe()), "item_menu")) return Tap(card);
         if (!over && next.book && next.book->GetData() && next.book->GetData()->GetID() == errandItem_)
             if (const Tappable* card = screen.Find(IdOf(*next.member), "item_menu")) {
                 eng::log("[Autoplay] %s reads %s", IdOf(*next.member).c_str(), next.book->GetName().c_str());
@@ -638,6 +743,18 @@ Bot::Act Bot::BookErrand(const Screen& screen) {
         return Tap(cancel);
     }
     if (!close) return Wait(kIdleFrames);
+    if (!over && forget) {
+        for (const Tappable* row : screen.FindPrefix("row", "item_menu"))
+            if (row->node->getUserData() == forget && !Tried(screen, row->path)) {
+                errandItem_ = forget->GetData()->GetID();
+                return Tap(row);
+            }
+        if (shopPages_ < kShopPageCap)
+            if (const Tappable* page = screen.Find("next", "item_menu")) {
+                ++shopPages_;
+                return Tap(page);
+            }
+    }
     if (!over && next.book) {
         const std::string want = next.book->GetItemString();
         for (const Tappable* row : screen.FindPrefix("row", "item_menu"))

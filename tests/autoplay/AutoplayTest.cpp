@@ -8,10 +8,12 @@
 #include "autoplay/RunReport.h"
 #include "autoplay/Screen.h"
 #include "catalog/GameSystem.h"
+#include "catalog/ItemData.h"
 #include "frame/CommandLine.h"
 #include "frame/core/GameState.h"
 #include "state/Character.h"
 #include "state/GameData.h"
+#include "state/Item.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -125,6 +127,44 @@ TEST(Autoplay, PlaysTheFirstDaysThroughTheScreens) {
     EXPECT_EQ(rows[0].levels.size(), bot.Report().Members().size());
     EXPECT_NE(bot.SummaryLine().find("autoplay: seed 5 story, 2 days"), std::string::npos)
         << bot.SummaryLine();
+}
+
+// The hero whose five skill places are full and who holds the sword's knowledge forgets his
+// feeling for traps through the pocket (the piece's row, his card, the skill's row, yes) and reads
+// the book the next day; the others' skills stay as they were.
+TEST(Autoplay, TheHeroForgetsAPassiveSkillToLearnTheSwordsKnowledge) {
+    test::GameHarness game;
+    ASSERT_TRUE(game.ok());
+    ASSERT_TRUE(game.WaitForScene("0"));
+    autoplay::Options options;
+    options.seed = 5;
+    options.maxDays = 1;
+    autoplay::Bot first(options);
+    Play(first, 20000);
+    ASSERT_EQ(first.GetResult().outcome, "day cap") << first.SummaryLine();
+    GameData* run = GameState::getGame();
+    GameSystem* catalog = GameState::getSystem();
+    ASSERT_TRUE(run && catalog && run->GetMe());
+    Character& hero = *run->GetMe();
+    hero.GetSkillList().clear();
+    hero.ParseSkill("SWORD:20 FEEL_TRAP SPEAR:30 TALENT_SPEAR KNOW_SPEAR");
+    ASSERT_TRUE(hero.IsSkillFull());
+    ItemData* book = catalog->FindItemData("BOOK_KNOW_SWORD");
+    ItemData* forget = catalog->FindItemData("ITEM3");
+    ASSERT_TRUE(book && forget);
+    run->GetItem(book, 1, true);
+    run->GetItem(forget, 2, true);
+
+    options.maxDays = 3;
+    autoplay::Bot second(options);
+    Play(second, 60000);
+    ASSERT_EQ(second.GetResult().outcome, "day cap") << second.SummaryLine();
+    EXPECT_FALSE(hero.HasSkill("FEEL_TRAP"));
+    EXPECT_TRUE(hero.HasSkill("KNOW_SWORD"));
+    EXPECT_TRUE(hero.HasSkill("SWORD") && hero.HasSkill("KNOW_SPEAR"));
+    EXPECT_EQ(run->FindItem(book), nullptr);
+    ASSERT_NE(run->FindItem(forget), nullptr);
+    EXPECT_EQ(run->FindItem(forget)->GetCount(), 1);
 }
 
 // A bot that is never let out of a screen that ignores it ends with a clear outcome, not a hang.

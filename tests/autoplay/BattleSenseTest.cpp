@@ -91,3 +91,21 @@ TEST_F(BattleSenseTest, TheBestFighterIsTheOneWhoWinsWithTheMostLeft) {
     EXPECT_FALSE(autoplay::Beatable(party, *devil, 0));
     EXPECT_EQ(autoplay::BestFighter({}, *mole, &odds), nullptr);
 }
+
+TEST_F(BattleSenseTest, TheHpNeededToWinIsWhatTheEnemysBlowsTake) {
+    // The mole's seven answers of 3 take 21 of the hero's 168 HP, whatever HP he starts with: he needs
+    // 13 % (22 HP) to win; with 21 he falls on the last answer.
+    auto hero = Make("HERO", 5, "SWORD:7");
+    auto mole = Make("MOLE", 3, "CLAW:3");
+    ASSERT_TRUE(hero && mole);
+    hero->AddHp(-100);
+    EXPECT_EQ(autoplay::HpToWin(*hero, *mole), 13);
+    hero->AddHp(22 - hero->GetHp());
+    EXPECT_TRUE(autoplay::PredictFight(*hero, *mole).win);
+    hero->AddHp(-1);
+    EXPECT_FALSE(autoplay::PredictFight(*hero, *mole).win);
+    // Lost even from full HP.
+    auto devil = Make("DEVIL", 20, "CLAW:25");
+    ASSERT_TRUE(devil);
+    EXPECT_EQ(autoplay::HpToWin(*hero, *devil), 101);
+}
