@@ -550,8 +550,10 @@ Bot::Act Bot::Tower(const Screen& screen) {
     }
     if (canHome && PartyWorn()) return GoHome(screen, "worn out");
     if (!goal) {
-        // Nothing to head for: the cells not stood on yet.
-        return Pick(screen, ExploreOrder(screen, visited_, rng_));
+        // Nothing to head for: the cells not stood on yet; home when the floor takes none of them.
+        Act explore = Pick(screen, ExploreOrder(screen, visited_, rng_));
+        if (explore.kind == Act::NONE && canHome) return GoHome(screen, "no cell answers");
+        return explore;
     }
 
     trail_.goalCell = Floor::Idx(goal->x, goal->y);
