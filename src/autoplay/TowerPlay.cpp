@@ -626,11 +626,11 @@ Bot::Act Bot::Tower(const Screen& screen) {
 // a pick-up is given up for this floor; for the stair or an enemy, home where there is a way home,
 // else the cells not stood on yet. It never waits on a way that does not open.
 Bot::Act Bot::WayRefused(const Screen& screen, const Figure& goal, bool canHome) {
-    const std::string line =
-        "refused " + goal.id + " " + std::to_string(goal.x) + "," + std::to_string(goal.y);
-    if (line != lastGoal_)
+    // Once a floor and goal: the same refusal comes back on every decision while it lasts.
+    const int key = Asset("STAGE") * 100000 + Asset("LAST_FLOOR") * 100 + Floor::Idx(goal.x, goal.y);
+    if (key != refusedLogged_)
         eng::log("[Autoplay] tower: the way to %s %d,%d is refused", goal.id.c_str(), goal.x, goal.y);
-    lastGoal_ = line;
+    refusedLogged_ = key;
     if (goal.id != "STAIR" && !goal.enemy)
         trail_.refused.insert(Floor::Idx(goal.x, goal.y));
     else if (canHome)
