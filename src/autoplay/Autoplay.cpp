@@ -109,6 +109,7 @@ void Bot::Track(const Screen& screen) {
         if (!lastScene_.empty())
             eng::log("[Autoplay] scene %s -> %s", lastScene_.c_str(), screen.sceneId.c_str());
         lastScene_ = screen.sceneId;
+        homeAsked_ = false;  // a question to leave is only ever answered in the scene that asked it
     }
     if (!started_ && inRun && (IsScene(screen, "6") || IsScene(screen, "7")) && !options_.challenge) {
         started_ = true;
@@ -343,6 +344,10 @@ bool Bot::TickWork() {
             act = Act{};
             act.kind = Act::BACK;
             act.key = "back";
+            // Out of a tower floor or a festival that no longer answers, the back key's question is
+            // answered yes: the party goes home, the festival ends, and the day goes on.
+            homeAsked_ =
+                IsScene(screen, "3") || IsScene(screen, "8") || IsScene(screen, "9") || IsScene(screen, "13");
         } else {
             // Anything but the ways out of the run.
             act = Anything(screen, {"QUIT", "SYSTEM", "quit", "LOAD", "load_story", "new_story"});
@@ -402,7 +407,8 @@ Bot::Act Bot::Decide(const Screen& screen) {
 // What covers a screen, in whatever scene: questions, story pages, battles, message boxes.
 Bot::Act Bot::Overlays(const Screen& screen) {
     // The question to leave (the tower, the climb, the game) is answered yes only when the bot asked
-    // it; one that a stray back key brought up (random presses, a fallback) is taken back.
+    // it (going home, or its way out of a tower floor or a festival that stopped answering); one that
+    // a stray back key brought up (random presses, the way out elsewhere) is taken back.
     if (const Tappable* leave = screen.Find("OK", "quit_question")) {
         const Tappable* stay = screen.Find("CANCEL", "quit_question");
         if (homeAsked_ || !stay) {

@@ -187,7 +187,7 @@ private:
     MapTrail trail_;          // the hero's last moves on this floor, the pick-ups given up there
     bool fleeHome_ = false;   // a lost fight was run from: out of the tower
     int refusedLogged_ = -1;  // the last refused way logged (stage, floor and cell)
-    bool homeAsked_ = false;  // the bot's own back key asked to leave the tower
+    bool homeAsked_ = false;  // the bot's own back key asked to leave (the tower, a festival)
     GradeCache beatable_;     // per enemy: the state seen, its grade (the tower's and the climb's floor)
     // Town errands (TownPlay.cpp): the day's trainee; the equipment and books handed out through
     // the status screen and the item menu; what a visit downtown buys, makes, upgrades and sells.
