@@ -928,11 +928,17 @@ void Dungeon::HeroMoveEnd() {
     CheckObjectPass();
     ChangeStatus();
     RefreshStatus();
+    // A battle begun before the step ended holds the floor: the enemies wait for it.
+    if (IsBattleShown()) return;
     AIMoveStart();
 }
 
 void Dungeon::WalkCancel(eng::Ref*) {
     path_.clear();
+    // Mid-step the walk stops where this step ends, and that end brings the map back: cells tapped
+    // before it (an enemy beside the cell the hero is still stepping to) would start a battle that
+    // the step's end, the enemies' turn and the walk's end then run under.
+    if (moving_) return;
     ChangeMode(MODE_MAP);
 }
 

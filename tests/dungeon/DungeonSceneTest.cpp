@@ -435,6 +435,29 @@ TEST_F(Tower, TheWalkCancelButtonStopsAWalk) {
     EXPECT_LT(d->GetHero()->GetMapX(), 4);
 }
 
+// Cancelled mid-step, the walk ends where the step ends, and only then does the map come back: an
+// enemy beside that cell cannot be tapped into a battle that the step's end (the enemies' turn, the
+// walk's end) would then run under, leaving the battle over a floor in the map's mode.
+TEST_F(Tower, AWalkCancelledMidStepEndsWithTheStepBeforeAnythingElseIsTapped) {
+    Boot();
+    Party({"HERO"});
+    Dungeon* d = Open(8, FixedFloor({"S....", ".3...", "....T"}));
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(game->Tap(Cell(4, 0)));
+    game->Frames(2);
+    ASSERT_TRUE(d->IsMoving());
+    game->Tap("dungeon/buttons/walk_cancel");
+    EXPECT_EQ(d->GetMode(), Dungeon::MODE_WALK);
+    EXPECT_FALSE(game->Find(Cell(1, 1))->isVisible() && game->Find("dungeon/tiles")->isVisible());
+    Settle(d);
+    EXPECT_EQ(d->GetMode(), Dungeon::MODE_MAP);
+    EXPECT_EQ(d->GetHero()->GetMapX(), 1);
+    ASSERT_TRUE(game->Tap(Cell(1, 1)));  // the slow enemy below, now beside the hero
+    ASSERT_TRUE(d->IsBattleShown());
+    game->Frames(30);
+    EXPECT_EQ(d->GetMode(), Dungeon::MODE_BATTLE);
+}
+
 struct BadFloor {
     const char* name;
     std::vector<std::string> rows;
