@@ -37,25 +37,35 @@ Odds PredictFight(const Character& fighter, const Character& enemy, bool fullHp)
     return odds;
 }
 
+namespace {
+std::vector<std::pair<Odds, Character*>> Ranked(const std::vector<Character*>& party, const Character& enemy,
+                                                bool fullHp) {
+    std::vector<std::pair<Odds, Character*>> ranked;
+    for (Character* member : party)
+        if (member && member->GetHp() > 0) ranked.emplace_back(PredictFight(*member, enemy, fullHp), member);
+    // A win before a loss; among wins the most HP left, among losses the enemy left weakest.
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+        const Odds &x = a.first, &y = b.first;
+        if (x.win != y.win) return x.win;
+        if (x.win) return x.Margin() > y.Margin();
+        return x.enemyHpLeft * 100 / x.enemyHpMax < y.enemyHpLeft * 100 / y.enemyHpMax;
+    });
+    return ranked;
+}
+}  // namespace
+
+std::vector<Character*> FightersByOdds(const std::vector<Character*>& party, const Character& enemy,
+                                       bool fullHp) {
+    std::vector<Character*> order;
+    for (const auto& entry : Ranked(party, enemy, fullHp)) order.push_back(entry.second);
+    return order;
+}
+
 Character* BestFighter(const std::vector<Character*>& party, const Character& enemy, Odds* odds,
                        bool fullHp) {
-    Character* best = nullptr;
-    Odds bestOdds;
-    for (Character* member : party) {
-        if (!member || member->GetHp() <= 0) continue;
-        const Odds o = PredictFight(*member, enemy, fullHp);
-        bool better = !best;
-        if (!better && o.win != bestOdds.win) better = o.win;
-        if (!better && o.win && bestOdds.win) better = o.Margin() > bestOdds.Margin();
-        if (!better && !o.win && !bestOdds.win)
-            better = o.enemyHpLeft * 100 / o.enemyHpMax < bestOdds.enemyHpLeft * 100 / bestOdds.enemyHpMax;
-        if (better) {
-            best = member;
-            bestOdds = o;
-        }
-    }
-    if (odds) *odds = bestOdds;
-    return best;
+    const auto ranked = Ranked(party, enemy, fullHp);
+    if (odds) *odds = ranked.empty() ? Odds{} : ranked.front().first;
+    return ranked.empty() ? nullptr : ranked.front().second;
 }
 
 int HpToWin(const Character& fighter, const Character& enemy) {

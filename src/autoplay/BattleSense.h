@@ -22,6 +22,11 @@ struct Odds {
 // member at its full HP); an opening assassination is not counted on.
 Odds PredictFight(const Character& fighter, const Character& enemy, bool fullHp = false);
 
+// The members of the party still standing, the one who fares best against the enemy first (a win
+// with the most HP left, else the loss that leaves the enemy weakest).
+std::vector<Character*> FightersByOdds(const std::vector<Character*>& party, const Character& enemy,
+                                       bool fullHp = false);
+
 // The member of the party who fares best against the enemy (a win with the most HP left, else the
 // loss that leaves the enemy weakest); nullptr for an empty party.
 Character* BestFighter(const std::vector<Character*>& party, const Character& enemy, Odds* odds = nullptr,

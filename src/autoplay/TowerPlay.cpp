@@ -216,17 +216,9 @@ Bot::Act Bot::Battle(const Screen& screen) {
     if (!fight) {
         // Nobody stands in the fight yet and the choice above was refused (a press the screen
         // ignored): the others, by how they would fare, so the battle is never left waiting.
-        std::vector<std::pair<int, Character*>> ranked;
-        for (Character* member : party) {
-            const Odds o = PredictFight(*member, enemy);
-            const int score =
-                o.win ? 1000 + o.Margin() : -(o.enemyHpLeft * 100 / (o.enemyHpMax > 0 ? o.enemyHpMax : 1));
-            ranked.emplace_back(score, member);
-        }
-        std::stable_sort(ranked.begin(), ranked.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
         std::vector<const Tappable*> order;
-        for (const auto& entry : ranked) order.push_back(screen.Find(IdOf(*entry.second), "party"));
+        for (Character* member : FightersByOdds(party, enemy))
+            order.push_back(screen.Find(IdOf(*member), "party"));
         Act act = Pick(screen, order);
         return act.kind != Act::NONE ? act : Wait(kIdleFrames);
     }
